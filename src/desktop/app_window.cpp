@@ -1,6 +1,6 @@
 #include "desktop/app_window.h"
 
-#include "desktop/widgets/kit/doc_editor.h"
+#include "desktop/widgets/kit/form_guard.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -64,14 +64,15 @@ void AppWindow::showEvent(QShowEvent* event)
 
 void AppWindow::closeEvent(QCloseEvent* event)
 {
-    if (editorsSettled_ || !DocEditor::unsavedIn(centralWidget())) {
+    // The whole window: a side sheet sits beside the central widget, over it.
+    if (editorsSettled_ || !unsavedFormsIn(this)) {
         QMainWindow::closeEvent(event);
         return;
     }
     event->ignore();
     // Asked after this close has ended: a close from inside it would be ignored.
     QTimer::singleShot(0, this, [this] {
-        DocEditor::leaveEditorsIn(centralWidget(), [self = QPointer<AppWindow>(this)] {
+        leaveFormsIn(this, [self = QPointer<AppWindow>(this)] {
             if (!self)
                 return;
             self->editorsSettled_ = true;

@@ -1,6 +1,7 @@
 #include "desktop/desktop_router.h"
 
 #include "desktop/not_found_page.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "theme/app_style_sheet.h"
 #include "widgets/style_release.h"
 
@@ -8,6 +9,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veltaro {
 
@@ -180,7 +183,32 @@ void DesktopRouter::go(const QString& address, const QVariantMap& extra)
     const std::optional<Target> target = resolve(address, extra);
     if (!target)
         return;
-    show(entriesFor(*target), !target->match.found() || target->match.inShell);
+    const QList<Entry> entries = entriesFor(*target);
+    const bool inShell = !target->match.found() || target->match.inShell;
+    const QList<QWidget*> dropped = droppedBy(entries, inShell);
+    if (std::none_of(dropped.cbegin(), dropped.cend(), [](const QWidget* page) { return unsavedFormsIn(page); })) {
+        show(entries, inShell);
+        return;
+    }
+    leaveFormsIn(dropped, [self = QPointer<DesktopRouter>(this), address, extra] {
+        if (self)
+            self->go(address, extra);
+    });
+}
+
+QList<QWidget*> DesktopRouter::droppedBy(const QList<Entry>& entries, bool inShell) const
+{
+    QList<QWidget*> dropped;
+    if (!inShell || !this->inShell())
+        return dropped;
+    qsizetype kept = 0;
+    while (kept < stack_.size() && kept < entries.size() && !stack_.at(kept).pushed
+           && stack_.at(kept).route == entries.at(kept).route && stack_.at(kept).identity == entries.at(kept).identity)
+        ++kept;
+    for (qsizetype i = kept; i < stack_.size(); ++i)
+        if (stack_.at(i).widget)
+            dropped << stack_.at(i).widget.data();
+    return dropped;
 }
 
 void DesktopRouter::push(const QString& address, const QVariantMap& extra, QObject* receiver, OnClosed onClosed)
@@ -207,6 +235,14 @@ bool DesktopRouter::pop(const QVariant& result)
 {
     if (!canPop())
         return false;
+    if (QWidget* top = currentPage(); top && unsavedFormsIn(top)) {
+        leaveFormsIn(top, [self = QPointer<DesktopRouter>(this), page = QPointer<QWidget>(top), result] {
+            // Popped only when the page asked about is still the top one.
+            if (self && page && self->currentPage() == page)
+                self->pop(result);
+        });
+        return true;
+    }
     Entry closed = stack_.takeLast();
     dropEntry(closed);
     present();

@@ -89,7 +89,9 @@ RouteMatch matchRoute(const RouteTable& table, const QStringList& segments);
 std::optional<QString> redirectFor(const QString& path, bool signedIn);
 
 // The program's router: maps addresses to page stacks, inside the shell or outside it.
-// "go" replaces the stack with the target's route chain; "push" puts one page on top.
+// "go" replaces the stack with the target's route chain; "push" puts one page on top. Inside
+// the shell, a "go" or "pop" that drops a page holding typed or picked work (form_guard.h)
+// goes only once that work is settled: at once, or after the question; 취소 stays.
 class DesktopRouter : public QObject {
     Q_OBJECT
 public:
@@ -117,7 +119,8 @@ public:
     // exists; a go() that replaces the page does not run it.
     void push(const QString& address, const QVariantMap& extra = {}, QObject* receiver = nullptr,
               OnClosed onClosed = {});
-    // Closes the top page; false when there is only one.
+    // Closes the top page, after the question when it holds unsaved work; false when there
+    // is only one.
     bool pop(const QVariant& result = {});
     bool canPop() const { return stack_.size() > 1; }
     // Discards every open page and builds each again for the same address and extra.
@@ -156,6 +159,9 @@ private:
 
     std::optional<Target> resolve(const QString& address, const QVariantMap& extra);
     QList<Entry> entriesFor(const Target& target) const;
+    // The open pages that showing `entries` would drop; none on a way out of the shell, which
+    // only signing out takes (and settles first).
+    QList<QWidget*> droppedBy(const QList<Entry>& entries, bool inShell) const;
     // Replaces the stack, keeping the open pages that stay the same.
     void show(QList<Entry> entries, bool inShell);
     void ensureShell();

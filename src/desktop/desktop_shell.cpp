@@ -3,7 +3,7 @@
 #include "desktop/widgets/archive/archive_notice.h"
 
 #include "desktop/desktop_router.h"
-#include "desktop/widgets/kit/doc_editor.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "models/accounts/profile.h"
 #include "models/sites/site.h"
 #include "platform/async/async.h"
@@ -354,12 +354,9 @@ Sidebar::Sidebar(std::shared_ptr<ShellSession> session, DesktopRouter& router, Q
     if (role_ == DesktopRole::developer) {
         selector_ =
             new SiteScopeSelector(session_, this); // made in place: moving it in restyles it, which makes its list
-        selector_->setBeforeChange([router = router_](std::function<void()> proceed) {
-            if (router)
-                DocEditor::leaveEditorsIn(router->view(), std::move(proceed));
-            else
-                proceed();
-        });
+        // Every page is built again for another site: the whole window's work is settled first.
+        selector_->setBeforeChange(
+            [this](std::function<void()> proceed) { leaveFormsIn(window(), std::move(proceed)); });
         auto* row = new QHBoxLayout;
         row->setContentsMargins(16, 18, 16, 0);
         row->addWidget(selector_);
@@ -411,18 +408,11 @@ QWidget* Sidebar::buildMenu()
     column->setSpacing(4);
     for (const DesktopMenuItem& item : desktopRoleMenu(role_)) {
         auto* entry = new SidebarEntry(item);
+        // The router settles the typed work of the pages it drops; the page shown again keeps
+        // its editor.
         connect(entry, &SidebarEntry::clicked, this, [this, route = item.route] {
-            if (!router_)
-                return;
-            // The page shown again keeps its editor: nothing is left.
-            if (router_->location() == route) {
+            if (router_)
                 router_->go(route);
-                return;
-            }
-            DocEditor::leaveEditorsIn(router_->view(), [router = router_, route] {
-                if (router)
-                    router->go(route);
-            });
         });
         entries_.append(entry);
         column->addWidget(entry);
@@ -474,13 +464,10 @@ QWidget* Sidebar::buildUserBox()
 
 void Sidebar::logout()
 {
-    if (router_)
-        DocEditor::leaveEditorsIn(router_->view(), [self = QPointer<Sidebar>(this)] {
-            if (self)
-                self->signOut();
-        });
-    else
-        signOut();
+    leaveFormsIn(window(), [self = QPointer<Sidebar>(this)] {
+        if (self)
+            self->signOut();
+    });
 }
 
 void Sidebar::signOut()

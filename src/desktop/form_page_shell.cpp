@@ -1,7 +1,6 @@
 #include "desktop/form_page_shell.h"
 
 #include "desktop/desktop_router.h"
-#include "desktop/widgets/kit/doc_editor.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/svg_icon.h"
@@ -27,14 +26,10 @@ FormPageShell::FormPageShell(const QString& title, QWidget* child, QWidget* pare
     back->setToolTip(QStringLiteral("양식 목록"));
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
+    // The router settles the typed work of the page it drops.
     connect(back, &QToolButton::clicked, this, [this] {
-        DesktopRouter* router = DesktopRouter::of(this);
-        if (!router)
-            return;
-        DocEditor::leaveEditorsIn(this, [router = QPointer<DesktopRouter>(router)] {
-            if (router)
-                router->go(formsAddress);
-        });
+        if (DesktopRouter* router = DesktopRouter::of(this))
+            router->go(formsAddress);
     });
     auto* heading = new QLabel(title);
     setRole(heading, "formHeading");

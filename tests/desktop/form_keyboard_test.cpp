@@ -16,6 +16,7 @@
 #include "support/keys.h"
 #include "support/mouse_events.h"
 #include "support/sample_sites.h"
+#include "support/unsaved_answers.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,8 @@ TEST_F(FormKeyboard, OpensInTheFirstFieldReturnsToTheFieldInErrorAndSubmitsOnEnt
 // The sign pad answers Enter with "입력".
 TEST(FormKeyboardDialogs, FocusTheFieldConfirmOnEnterAndCancelOnEsc)
 {
+    // Esc after typing asks before it drops the text; 버리기 cancels.
+    test::ScopedUnsavedAnswers answers(UnsavedChoice::discard);
     QWidget parent;
     showForm(parent);
     struct DialogCase {
@@ -215,11 +218,14 @@ TEST(FormKeyboardDialogs, FocusTheFieldConfirmOnEnterAndCancelOnEsc)
                 if (shown->isVisible())
                     shown->reject(); // the key did nothing: end the dialog all the same
             });
+            const int asked = answers.asks();
             const bool confirmed = dialog.ask();
             if (dialog.hasField) {
                 EXPECT_EQ(focused, QStringLiteral("QLineEdit"));
             }
             EXPECT_EQ(confirmed, key == Qt::Key_Return) << (key == Qt::Key_Return ? "Enter" : "Esc");
+            EXPECT_EQ(answers.asks() - asked, key == Qt::Key_Escape && dialog.hasField ? 1 : 0)
+                << (key == Qt::Key_Return ? "Enter" : "Esc");
         }
     }
 }

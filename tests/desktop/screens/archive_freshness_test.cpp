@@ -19,6 +19,7 @@
 #include "desktop/screens/workplan/work_permit_write.h"
 #include "desktop/screens/workplan/work_plan_write.h"
 #include "desktop/widgets/kit/attendee_rows.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "models/photosheet/photo_owner_type.h"
@@ -45,6 +46,8 @@
 #include "support/round_trip_paths.h"
 #include "support/sample_sites.h"
 #include "support/shell_routes.h"
+#include "support/shown_text.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/growing_text_edit.h"
@@ -52,6 +55,8 @@
 #include <gtest/gtest.h>
 
 #include <QFrame>
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -532,13 +537,15 @@ enum class PanelAction { add, caption, remove };
 
 // A document type whose editor shows a photo panel. `save` stores a document and, when asked,
 // one photo captioned `kBefore` (written as rows, not through the panel), then archives it as
-// its save does; `open` shows its editor and answers the panel.
+// its save does; `open` shows its editor and answers the panel. Where the captions go with
+// the document's own save (the photo sheet), a caption typed is filed by its "저장".
 struct PanelOwner {
     std::string name;
     QString docType;
     QString ownerType;
     std::function<QString(ArchiveFreshness&, bool withPhoto)> save;
     std::function<PhotoSheetPanel*(ArchiveFreshness&, const QString& id)> open;
+    bool captionsGoWithSave = false;
 };
 
 // Keeps the id a document already has.
@@ -570,7 +577,18 @@ void typeCaption(PhotoSheetPanel* panel, int index, const QString& text)
     QApplication::sendEvent(field, &enter);
 }
 
-void actOnPanel(ArchiveFreshness& t, PhotoSheetPanel* panel, PanelAction action)
+// "저장" of the editor holding the panel.
+void saveHolder(PhotoSheetPanel* panel)
+{
+    DocEditor* editor = nullptr;
+    for (QWidget* up = panel->parentWidget(); up && !editor; up = up->parentWidget())
+        editor = qobject_cast<DocEditor*>(up);
+    ASSERT_TRUE(editor);
+    editor->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+}
+
+void actOnPanel(ArchiveFreshness& t, PhotoSheetPanel* panel, PanelAction action, bool captionsGoWithSave)
 {
     ASSERT_TRUE(panel);
     switch (action) {
@@ -580,11 +598,15 @@ void actOnPanel(ArchiveFreshness& t, PhotoSheetPanel* panel, PanelAction action)
         panel->addButton()->click();
         ASSERT_TRUE(test::waitUntil([&] { return !panel->isBusy() && panel->items().size() == before + 1; }));
         typeCaption(panel, int(before), kAfter);
+        if (captionsGoWithSave)
+            saveHolder(panel);
         break;
     }
     case PanelAction::caption:
         ASSERT_EQ(panel->items().size(), 1);
         typeCaption(panel, 0, kAfter);
+        if (captionsGoWithSave)
+            saveHolder(panel);
         break;
     case PanelAction::remove:
         ASSERT_EQ(panel->items().size(), 1);
@@ -603,7 +625,9 @@ FreshnessCase panelCase(const PanelOwner& owner, PanelAction action)
         names.back().c_str(),
         owner.docType,
         [owner, action](ArchiveFreshness& t) { return owner.save(t, action != PanelAction::add); },
-        [owner, action](ArchiveFreshness& t, const QString& id) { actOnPanel(t, owner.open(t, id), action); },
+        [owner, action](ArchiveFreshness& t, const QString& id) {
+            actOnPanel(t, owner.open(t, id), action, owner.captionsGoWithSave);
+        },
         action == PanelAction::add ? QString() : kBefore,
         action == PanelAction::remove ? QString() : kAfter,
     };
@@ -744,7 +768,8 @@ QList<PanelOwner> panelOwners()
                      sheet = stored;
              PhotoSheetWrite* writer = readyEditor(t, new PhotoSheetWrite(t.site, sheet, [] {}));
              return writer ? loaded(writer->panel()) : nullptr;
-         }},
+         },
+         true},
     };
 }
 
@@ -778,7 +803,7 @@ FreshnessCase educationPhoto(PanelAction action)
         },
         [action](ArchiveFreshness& t, const QString& id) {
             auto* screen = t.shown(new EducationLogPhotoScreen(id));
-            actOnPanel(t, loaded(screen->panel()), action);
+            actOnPanel(t, loaded(screen->panel()), action, false);
         },
         action == PanelAction::add ? QStringLiteral("그림0개") : QStringLiteral("그림1개"),
         action == PanelAction::add ? QStringLiteral("그림1개") : QStringLiteral("그림0개"),
@@ -825,6 +850,53 @@ TEST_P(ArchiveFreshness, AChildChangedOnItsScreenIsArchivedAgain)
 
 INSTANTIATE_TEST_SUITE_P(DocumentTypes, ArchiveFreshness, ::testing::ValuesIn(documentTypes()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A photo caption that the panel's own write could not store is not lost: the editor holding
+// the panel counts it as unsaved, and the document's "저장" stores and files it.
+struct PanelCaptionCut : ArchiveFreshness {};
+
+TEST_F(PanelCaptionCut, ACaptionItsOwnWriteCouldNotStoreStaysUnsavedAndGoesWithTheSave)
+{
+    sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("김현장"), site.id);
+    sample.backend.signIn(QStringLiteral("mgr@site.test"));
+    for (const PanelOwner& owner : panelOwners()) {
+        if (owner.captionsGoWithSave)
+            continue;
+        SCOPED_TRACE(owner.name);
+        const QString id = owner.save(*this, true);
+        PhotoSheetPanel* panel = owner.open(*this, id);
+        ASSERT_TRUE(panel);
+        DocEditor* editor = nullptr;
+        for (QWidget* up = panel->parentWidget(); up && !editor; up = up->parentWidget())
+            editor = qobject_cast<DocEditor*>(up);
+        ASSERT_TRUE(editor);
+
+        sample.backend.refuseWhen(
+            [](const HttpRequest& r) { return test::isTableRequest(r, QStringLiteral("photo_sheet_items"), "PATCH"); });
+        QLineEdit* field = panel->tile(0)->captionField;
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier); // the person's first key
+        QApplication::sendEvent(field, &end);
+        field->setText(kAfter);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor).contains(QStringLiteral("실패")); }));
+        EXPECT_TRUE(editor->hasUnsavedChanges());
+        EXPECT_EQ(field->text(), kAfter);
+
+        sample.backend.refuseWhen({});
+        editor->saveButton()->click();
+        ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+        QThreadPool::globalInstance()->waitForDone(30000);
+        QString stored;
+        for (const QJsonValue& row : test::tableRows(QStringLiteral("photo_sheet_items")))
+            if (row[QStringLiteral("owner_id")].toString() == id)
+                stored = row[QStringLiteral("caption")].toString();
+        EXPECT_TRUE(stored.endsWith(kAfter)) << stored.toStdString();
+        EXPECT_TRUE(test::archivedPdfText(owner.docType, id)
+                        .remove(QRegularExpression(QStringLiteral("\\s")))
+                        .contains(kAfter));
+    }
+}
 
 } // namespace
 } // namespace veltaro

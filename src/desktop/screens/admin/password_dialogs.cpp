@@ -1,6 +1,7 @@
 #include "desktop/screens/admin/password_dialogs.h"
 
 #include "desktop/screens/admin/user_account_form.h"
+#include "desktop/widgets/kit/form_dialog.h"
 #include "theme/text_style.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -49,7 +50,7 @@ QPushButton* dialogButton(const QString& text, const char* name, const char* kin
 }
 } // namespace
 
-PasswordResetDialog::PasswordResetDialog(QWidget* parent, const QString& name) : QDialog(parent)
+PasswordResetDialog::PasswordResetDialog(QWidget* parent, const QString& name) : FormDialog(parent)
 {
     QVBoxLayout* column = dialogColumn(this, QStringLiteral("비밀번호 초기화 — ") + name);
     column->addWidget(bodyText(QStringLiteral("새 비밀번호를 설정합니다. 초기화 후 사용자에게 전달하세요.")));
@@ -76,7 +77,7 @@ std::optional<QString> PasswordResetDialog::ask(QWidget* parent, const QString& 
 }
 
 PasswordShownDialog::PasswordShownDialog(QWidget* parent, const QString& name, const QString& password)
-    : QDialog(parent)
+    : FormDialog(parent)
 {
     QVBoxLayout* column = dialogColumn(this, QStringLiteral("초기화 완료"));
     column->addWidget(bodyText(name + QStringLiteral(" 님의 새 비밀번호:")));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "desktop/widgets/kit/form_dialog.h"
 
 #include <optional>
 
@@ -9,7 +9,7 @@ class QLineEdit;
 namespace veltaro {
 
 // "비밀번호 초기화 — <name>": a generated password the user may change or draw again.
-class PasswordResetDialog : public QDialog {
+class PasswordResetDialog : public FormDialog {
     Q_OBJECT
 public:
     PasswordResetDialog(QWidget* parent, const QString& name);
@@ -22,7 +22,7 @@ private:
 };
 
 // "초기화 완료": the new password once, selectable, with "복사" (the dialog stays) and "확인".
-class PasswordShownDialog : public QDialog {
+class PasswordShownDialog : public FormDialog {
     Q_OBJECT
 public:
     PasswordShownDialog(QWidget* parent, const QString& name, const QString& password);

@@ -2,6 +2,7 @@
 
 #include "desktop/screens/admin/password_dialogs.h"
 #include "desktop/screens/admin/user_account_form.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/settings_kit.h"
 #include "desktop/widgets/kit/side_sheet.h"
@@ -226,6 +227,7 @@ QWidget* UserManagementScreen::buildFilters()
     search_ = SettingsKit::input(QStringLiteral("이름·아이디·직책 검색"));
     search_->setObjectName(QStringLiteral("userSearch"));
     search_->setMinimumWidth(240);
+    search_->setProperty("formStateSkip", true); // a search: nobody's work
     roleFilter_ = new QComboBox;
     roleFilter_->setObjectName(QStringLiteral("roleFilter"));
     roleFilter_->addItem(QStringLiteral("등급 전체"));
@@ -463,8 +465,10 @@ void UserManagementScreen::openSheet(const std::optional<Profile>& edited)
                              sheetWidth);
     auto* form = new UserAccountForm({.me = me_, .sites = sites_, .siteNames = siteNames_}, edited);
     sheet_->setBody(form);
+    // The question's 저장 submits; a submit that succeeds closes the sheet below.
+    sheet_->formGuard()->setSave([form] { form->submit(); });
     connect(this, &QObject::destroyed, sheet_, &SideSheet::dismiss); // the sheet sits on the window
-    connect(form, &UserAccountForm::cancelRequested, sheet_, &SideSheet::dismiss);
+    connect(form, &UserAccountForm::cancelRequested, sheet_, &SideSheet::requestClose);
     connect(form, &UserAccountForm::saved, this, [this](const QString& message) {
         if (sheet_)
             sheet_->dismiss();

@@ -1,5 +1,6 @@
 #include "desktop/screens/archive/archive_duplicate_dialog.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "theme/theme_roles.h"
 #include "widgets/clickable_frame.h"
 
@@ -11,7 +12,7 @@
 
 namespace veltaro {
 
-ArchiveDuplicateDialog::ArchiveDuplicateDialog(QWidget* parent, const QString& fileName) : QDialog(parent)
+ArchiveDuplicateDialog::ArchiveDuplicateDialog(QWidget* parent, const QString& fileName) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("duplicateDialog"));
     setWindowTitle(QStringLiteral("PC로 내보내기"));

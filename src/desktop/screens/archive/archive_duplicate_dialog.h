@@ -1,8 +1,7 @@
 #pragma once
 
 #include "desktop/screens/archive/doc_archive_tree.h"
-
-#include <QDialog>
+#include "desktop/widgets/kit/form_dialog.h"
 
 class QCheckBox;
 
@@ -10,7 +9,7 @@ namespace veltaro {
 
 // "PC로 내보내기 — 같은 이름 파일 발견": skip, overwrite or rename one file that is already
 // in the export folder, optionally for every later duplicate of the run.
-class ArchiveDuplicateDialog : public QDialog {
+class ArchiveDuplicateDialog : public FormDialog {
     Q_OBJECT
 public:
     ArchiveDuplicateDialog(QWidget* parent, const QString& fileName);

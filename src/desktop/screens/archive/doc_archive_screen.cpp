@@ -5,6 +5,7 @@
 #include "desktop/screens/archive/etc_folder_manager.h"
 #include "desktop/screens/archive/stored_file_fetch.h"
 #include "desktop/widgets/archive/progress_overlay.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "models/accounts/profile.h"
 #include "models/archive/document_archive_row.h"
@@ -89,7 +90,7 @@ DocArchiveScreen::DocArchiveScreen(bool canEdit, QWidget* parent)
 
     searchField_ = textField(QStringLiteral("파일명 · 종류 검색"));
     searchField_->setObjectName(QStringLiteral("archiveSearch"));
-    searchField_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    markSearchField(searchField_, 18);
     connect(searchField_, &QLineEdit::textChanged, state_, &DocArchiveState::setQuery);
     connect(state_, &DocArchiveState::contentChanged, this, &DocArchiveScreen::renderContent);
     connect(state_, &DocArchiveState::queryChanged, this, [this](const QString& query) {

@@ -3,13 +3,13 @@
 #include "desktop/screens/archive/stored_file_fetch.h"
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "models/accounts/profile.h"
 #include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "platform/system/file_names.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
 #include "platform/system/system_services.h"
 #include "services/accounts/auth_service.h"
 #include "services/archive/calendar_service.h"
@@ -105,7 +105,7 @@ DocumentCalendarScreen::DocumentCalendarScreen(QWidget* parent) : QWidget(parent
 
     searchField_ = textField(QStringLiteral("문서 검색 (제목·양식명)"));
     searchField_->setObjectName(QStringLiteral("calendarSearch"));
-    searchField_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    markSearchField(searchField_, 18);
     searchField_->setClearButtonEnabled(true);
     connect(searchField_, &QLineEdit::textChanged, this, &DocumentCalendarScreen::setQuery);
 

@@ -4,10 +4,11 @@
 #include "desktop/screens/archive/move_target_dialog.h"
 #include "desktop/screens/archive/stored_file_fetch.h"
 #include "desktop/screens/archive/upload_counts.h"
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "platform/async/async.h"
+#include "platform/files/picked_file.h"
 #include "platform/system/pdf_saver.h"
-#include "platform/system/picked_file.h"
 #include "platform/system/system_services.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_folder_service.h"
@@ -475,7 +476,7 @@ QWidget* EtcFolderManager::buildFileRow(const DocFile& file)
 
 // ---- "새 폴더" ----
 
-NewFolderDialog::NewFolderDialog(QWidget* parent) : QDialog(parent)
+NewFolderDialog::NewFolderDialog(QWidget* parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("newFolderDialog"));
     setWindowTitle(QStringLiteral("새 폴더"));
@@ -517,7 +518,7 @@ std::optional<QString> NewFolderDialog::ask(QWidget* parent)
 
 // ---- the image dialog ----
 
-EtcImageDialog::EtcImageDialog(QWidget* caller, const QString& url, const QString& title) : QDialog(caller)
+EtcImageDialog::EtcImageDialog(QWidget* caller, const QString& url, const QString& title) : FormDialog(caller)
 {
     setObjectName(QStringLiteral("etcImageDialog"));
     setWindowTitle(title);

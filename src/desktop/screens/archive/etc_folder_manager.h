@@ -1,9 +1,9 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/archive/doc_file.h"
 #include "models/archive/doc_folder.h"
 
-#include <QDialog>
 #include <QList>
 #include <QWidget>
 
@@ -83,7 +83,7 @@ private:
 };
 
 // "새 폴더": the typed name, or nothing when cancelled.
-class NewFolderDialog : public QDialog {
+class NewFolderDialog : public FormDialog {
     Q_OBJECT
 public:
     explicit NewFolderDialog(QWidget* parent = nullptr);
@@ -95,7 +95,7 @@ private:
 };
 
 // A stored image over most of the window, fitted, zoomable up to five times and pannable.
-class EtcImageDialog : public QDialog {
+class EtcImageDialog : public FormDialog {
     Q_OBJECT
 public:
     static constexpr double maxZoom = 5.0;

@@ -1,6 +1,7 @@
 #include "desktop/screens/archive/move_target_dialog.h"
 
 #include "desktop/screens/archive/etc_folder_manager.h"
+#include "desktop/widgets/kit/form_dialog.h"
 #include "platform/async/async.h"
 #include "services/archive/doc_folder_service.h"
 #include "theme/app_colors.h"
@@ -31,7 +32,7 @@ QFrame* divider()
 
 MoveTargetDialog::MoveTargetDialog(QString siteId, QString docType, QSet<QString> excluded, const QString& title,
                                    QWidget* parent)
-    : QDialog(parent), siteId_(std::move(siteId)), docType_(std::move(docType)), excluded_(std::move(excluded))
+    : FormDialog(parent), siteId_(std::move(siteId)), docType_(std::move(docType)), excluded_(std::move(excluded))
 {
     setObjectName(QStringLiteral("moveTargetDialog"));
     setWindowTitle(title);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/archive/doc_folder.h"
 
-#include <QDialog>
 #include <QList>
 #include <QSet>
 
@@ -16,7 +16,7 @@ namespace veltaro {
 
 // Picks the folder a "기타" file or folder moves into. It starts at the top level, never
 // offers (nor lets the user enter) the excluded folders, and always offers where it stands.
-class MoveTargetDialog : public QDialog {
+class MoveTargetDialog : public FormDialog {
     Q_OBJECT
 public:
     MoveTargetDialog(QString siteId, QString docType, QSet<QString> excluded, const QString& title,

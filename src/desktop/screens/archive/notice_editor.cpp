@@ -2,6 +2,7 @@
 
 #include "desktop/screens/archive/archive_field_label.h"
 #include "desktop/widgets/archive/file_type_icon.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "platform/async/async.h"
 #include "platform/system/system_services.h"
 #include "services/archive/notice_service.h"
@@ -79,6 +80,17 @@ NoticeEditor::NoticeEditor(QWidget* board, const std::optional<Notice>& editing,
 {
     setObjectName(QStringLiteral("noticeEditor"));
     build();
+    guard_ = new FormGuard(
+        this, [this] { submit(); },
+        [this] {
+            if (onCancel_)
+                onCancel_();
+        });
+    guard_->setExtraState([this] {
+        QStringList marks = QStringList(removal_.cbegin(), removal_.cend());
+        marks.sort();
+        return newFileNames() + marks;
+    });
     if (!editing)
         return;
     openedAsNew_ = false;
@@ -176,8 +188,8 @@ void NoticeEditor::build()
     cancel_->setProperty("kind", QStringLiteral("outlined"));
     setRole(cancel_, "noticeCancel");
     connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (!saving_ && onCancel_)
-            onCancel_();
+        if (!saving_)
+            guard_->requestLeave({});
     });
     buttons->addWidget(cancel_);
     submit_ = new QPushButton;
@@ -419,15 +431,23 @@ void NoticeEditor::submit()
             return id;
         },
         [self, page, created, onSaved](const QString& id) {
-            if (self)
+            const QString message = created ? QStringLiteral("공지를 발행했습니다.") : QStringLiteral("수정했습니다.");
+            const auto say = [page](const QString& text) { Toast::show(page, text); };
+            if (self) {
                 self->savingEnded();
-            Toast::show(page, created ? QStringLiteral("공지를 발행했습니다.") : QStringLiteral("수정했습니다."));
+                // Where a leave that waited for this save asked to go, or the board as usual.
+                self->guard_->saved(message, say);
+            } else {
+                say(message);
+            }
             if (onSaved)
                 onSaved(id, created);
         },
         [self, page](std::exception_ptr error) {
-            if (self)
+            if (self) {
                 self->savingEnded();
+                self->guard_->saveFailed();
+            }
             Toast::show(page, errorText(error));
         });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/archive/notice.h"
-#include "platform/system/picked_file.h"
+#include "platform/files/picked_file.h"
 
 #include <QPointer>
 #include <QSet>
@@ -22,11 +22,14 @@ class QVBoxLayout;
 namespace veltaro {
 
 class BusySpinner;
+class FormGuard;
 
 // The administrator's form for one notice, shown in the board's right pane. "발행"/"저장"
 // writes the notice, removes the marked attachments and uploads the new files in one
 // background pass that finishes even when the form is closed. Every finished step is
 // kept: once the notice exists the form edits it, and a retry does only what is left.
+// What is typed, picked or marked is guarded (FormGuard): "취소", the board's other actions and
+// every way off the page ask first.
 class NoticeEditor : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +62,7 @@ public:
     QPushButton* submitButton() const { return submit_; }
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* pickButton() const { return pick_; }
+    FormGuard* guard() const { return guard_; }
 
     void pickFiles();
     void addFiles(const QList<PickedFile>& files);
@@ -85,6 +89,7 @@ private:
     void savingEnded();
 
     QPointer<QWidget> board_;
+    FormGuard* guard_ = nullptr;
     OnSaved onSaved_;
     std::function<void()> onCancel_;
     std::optional<QString> editingId_;

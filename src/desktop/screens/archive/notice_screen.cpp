@@ -2,10 +2,11 @@
 
 #include "desktop/screens/archive/notice_editor.h"
 #include "desktop/widgets/archive/file_type_icon.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "platform/async/async.h"
-#include "platform/system/file_names.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/system/system_services.h"
 #include "services/accounts/auth_service.h"
 #include "services/archive/notice_service.h"
@@ -156,6 +157,13 @@ void NoticeScreen::load()
 
 void NoticeScreen::select(const Notice& notice)
 {
+    if (editor_)
+        return leaveFormsIn(editor_.data(), [self = QPointer<NoticeScreen>(this), notice] {
+            if (self) {
+                self->closeEditor();
+                self->select(notice);
+            }
+        });
     closeEditor();
     selected_ = notice;
     attachments_.clear();
@@ -207,7 +215,13 @@ void NoticeScreen::startCreate()
 {
     if (!isAdmin())
         return;
-    closeEditor();
+    if (editor_)
+        return leaveFormsIn(editor_.data(), [self = QPointer<NoticeScreen>(this)] {
+            if (self) {
+                self->closeEditor();
+                self->startCreate();
+            }
+        });
     const int serial = ++editorSerial_;
     editor_ = new NoticeEditor(
         this, std::nullopt, [this, serial](const QString& id, bool) { afterSave(id, serial); },
@@ -220,7 +234,13 @@ void NoticeScreen::startEdit(const Notice& notice)
 {
     if (!isAdmin())
         return;
-    closeEditor();
+    if (editor_)
+        return leaveFormsIn(editor_.data(), [self = QPointer<NoticeScreen>(this), notice] {
+            if (self) {
+                self->closeEditor();
+                self->startEdit(notice);
+            }
+        });
     const int serial = ++editorSerial_;
     editor_ = new NoticeEditor(
         this, notice, [this, serial](const QString& id, bool) { afterSave(id, serial); }, [this] { cancelEdit(); });

@@ -2,6 +2,8 @@
 
 #include "desktop/desktop_router.h"
 #include "desktop/screens/archive/site_file_kit.h"
+#include "desktop/widgets/kit/form_dialog.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/settings_kit.h"
 #include "models/accounts/profile.h"
@@ -56,7 +58,7 @@ QWidget* dividerLine(bool vertical = false)
 // "분류 추가": the trimmed name, or nothing when cancelled or left blank.
 std::optional<QString> askCategoryName(QWidget* parent)
 {
-    QDialog dialog(parent);
+    FormDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("addCategoryDialog"));
     dialog.setWindowTitle(QStringLiteral("분류 추가"));
     auto* column = new QVBoxLayout(&dialog);
@@ -297,7 +299,7 @@ QWidget* SiteFileScreen::buildHeader()
     search_ = textField(QStringLiteral("제목 검색"));
     search_->setObjectName(QStringLiteral("search"));
     search_->setFixedWidth(200);
-    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    markSearchField(search_, 18);
     connect(search_, &QLineEdit::textChanged, this, [this] { renderBody(); });
     row->addWidget(search_);
     auto* add = SettingsKit::filledButton(QStringLiteral("새 게시물 등록"), [this] { newPost(); });

@@ -1,6 +1,7 @@
 #include "desktop/screens/cost/action_report_screen.h"
 
 #include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/unreadable_rows_box.h"
 #include "models/accounts/profile.h"
 #include "models/risk/ra_library_item.h"
@@ -480,7 +481,7 @@ void ActionReportScreen::reflect(const HazardReport& report)
 }
 
 ActionReportReflectDialog::ActionReportReflectDialog(const QString& hazard, const QString& measure, QWidget* parent)
-    : QDialog(parent), hazard_(hazard), measure_(measure)
+    : FormDialog(parent), hazard_(hazard), measure_(measure)
 {
     setWindowTitle(QStringLiteral("위험성평가 반영 등록"));
     setModal(true);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/cost/hazard_report.h"
 #include "services/kit/unreadable_rows.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -82,7 +82,7 @@ private:
 
 // "위험성평가 반영 등록": the hazard and its improvement as they are, the accident type,
 // frequency and severity to grade it, and the tick that enables "반영 등록".
-class ActionReportReflectDialog : public QDialog {
+class ActionReportReflectDialog : public FormDialog {
     Q_OBJECT
 public:
     ActionReportReflectDialog(const QString& hazard, const QString& measure, QWidget* parent = nullptr);

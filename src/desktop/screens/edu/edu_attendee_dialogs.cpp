@@ -2,6 +2,8 @@
 
 #include "constants/edu/edu_kind.h"
 #include "desktop/screens/edu/edu_attendee_card.h"
+#include "desktop/widgets/kit/form_dialog.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -58,7 +60,7 @@ QLabel* attendeeBadge(const QString& text, bool present)
 // ---- MoveToLogDialog ----
 
 MoveToLogDialog::MoveToLogDialog(QWidget* parent, const std::optional<QString>& workerName, QList<EducationLog> logs)
-    : QDialog(parent), logs_(std::move(logs))
+    : FormDialog(parent), logs_(std::move(logs))
 {
     const QString name = workerName.value_or(QString()).isEmpty() ? QStringLiteral("근로자") : *workerName;
     const QString title = name + QStringLiteral(" — 이동할 교육일지 선택");
@@ -129,7 +131,7 @@ std::optional<EducationLog> chooseOtherLog(QWidget* parent, const std::optional<
 // ---- ImportWorkersDialog ----
 
 ImportWorkersDialog::ImportWorkersDialog(QWidget* parent, QList<WorkerProfile> profiles)
-    : QDialog(parent), profiles_(std::move(profiles))
+    : FormDialog(parent), profiles_(std::move(profiles))
 {
     setWindowTitle(QStringLiteral("기존 근로자 불러오기"));
     resize(560, 520);
@@ -138,7 +140,7 @@ ImportWorkersDialog::ImportWorkersDialog(QWidget* parent, QList<WorkerProfile> p
     search_ = new QLineEdit;
     search_->setObjectName(QStringLiteral("workerSearch"));
     search_->setPlaceholderText(QStringLiteral("이름으로 검색"));
-    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    markSearchField(search_, 18);
     setRole(search_, "kitSearch");
     connect(search_, &QLineEdit::textChanged, this, [this] { redraw(); });
     column->addWidget(search_);
@@ -151,7 +153,9 @@ ImportWorkersDialog::ImportWorkersDialog(QWidget* parent, QList<WorkerProfile> p
     rowsColumnLayout->setContentsMargins(0, 0, 0, 0);
     rowsColumnLayout->addWidget(rowsHost);
     rowsColumnLayout->addStretch(1);
-    column->addWidget(plainScrollArea(rowsColumn), 1);
+    QWidget* list = plainScrollArea(rowsColumn);
+    column->addWidget(list, 1);
+    guardPicks(list, [this] { return QStringList(ticked_.cbegin(), ticked_.cend()); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("취소"));

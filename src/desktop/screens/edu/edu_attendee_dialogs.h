@@ -1,9 +1,9 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/edu/education_log.h"
 #include "models/sites/worker_profile.h"
 
-#include <QDialog>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -22,7 +22,7 @@ namespace veltaro {
 QLabel* attendeeBadge(const QString& text, bool present);
 
 // "<name or 근로자> — 이동할 교육일지 선택": the logs offered, newest first; a click answers one.
-class MoveToLogDialog : public QDialog {
+class MoveToLogDialog : public FormDialog {
     Q_OBJECT
 public:
     MoveToLogDialog(QWidget* parent, const std::optional<QString>& workerName, QList<EducationLog> logs);
@@ -44,7 +44,7 @@ private:
 
 // "기존 근로자 불러오기": the site's profiles filtered by name, ticks kept by id across
 // searches; "불러오기 (n)" answers the ticked ones in the full list's order.
-class ImportWorkersDialog : public QDialog {
+class ImportWorkersDialog : public FormDialog {
     Q_OBJECT
 public:
     ImportWorkersDialog(QWidget* parent, QList<WorkerProfile> profiles);

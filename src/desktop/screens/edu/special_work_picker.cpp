@@ -1,6 +1,7 @@
 #include "desktop/screens/edu/special_work_picker.h"
 
 #include "constants/edu/edu_legal_content.h"
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/accounts/user_role.h"
 #include "theme/theme_roles.h"
 
@@ -42,7 +43,7 @@ QWidget* workRow(const EduSpecialWork& work)
 }
 } // namespace
 
-SpecialWorkPicker::SpecialWorkPicker(QWidget* parent, std::optional<int> current) : QDialog(parent)
+SpecialWorkPicker::SpecialWorkPicker(QWidget* parent, std::optional<int> current) : FormDialog(parent)
 {
     setWindowTitle(QStringLiteral("특별교육 작업(호수) 선택"));
     resize(560, 480);

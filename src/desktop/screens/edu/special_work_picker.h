@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "desktop/widgets/kit/form_dialog.h"
 
 #include <optional>
 
@@ -10,7 +10,7 @@ namespace veltaro {
 
 // "특별교육 작업(호수) 선택": the 39 works in the order of their numbers, the current one
 // highlighted; a click answers its number, "닫기" nothing.
-class SpecialWorkPicker : public QDialog {
+class SpecialWorkPicker : public FormDialog {
     Q_OBJECT
 public:
     SpecialWorkPicker(QWidget* parent, std::optional<int> current);

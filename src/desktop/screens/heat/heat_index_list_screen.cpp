@@ -6,12 +6,12 @@
 #include "desktop/screens/heat/heat_screen_kit.h"
 #include "desktop/widgets/kit/doc_list_kit.h"
 #include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "models/accounts/profile.h"
 #include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
 #include "services/accounts/auth_service.h"
 #include "services/archive/doc_source_delete.h"
@@ -200,7 +200,7 @@ QWidget* HeatIndexListScreen::filterBar()
         });
     search_ = textField(QStringLiteral("측정인 검색"));
     search_->setFixedWidth(200);
-    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 16), QLineEdit::LeadingPosition);
+    markSearchField(search_, 16);
     connect(search_, &QLineEdit::textChanged, this, [this] { redraw(); });
     row->addWidget(year_);
     row->addWidget(month_);

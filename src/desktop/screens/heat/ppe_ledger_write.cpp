@@ -10,8 +10,9 @@
 #include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/image/scaled_image.h"
-#include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
 #include "services/heat/ppe_log_service.h"
 #include "services/heat/ppe_pdf.h"
@@ -600,9 +601,9 @@ void PpeLedgerWrite::downloadPdf()
         return;
     const PpeLog log = currentLog();
     auto written = std::make_shared<QString>();
-    save(
+    writeBeside(
         [log, name = site().name, folder, written](DocumentId&) {
-            const QString path = PdfSaver::targetPath(folder, PpePdf::fileName(log));
+            const QString path = pathInsideFolder(folder, PpePdf::fileName(log));
             writeFileReplacing(path, PpePdf::buildBytes(log, name));
             *written = QDir::toNativeSeparators(path);
         },
@@ -700,7 +701,8 @@ void PpeLedgerWrite::importChosen(const QList<WorkerProfile>& chosen)
         int failed = 0;
     };
     auto counts = std::make_shared<Counts>();
-    save(
+    // The new records are stored; the form is not, so leaving afterwards asks about it.
+    writeBeside(
         [chosen, site = site(), counts](DocumentId&) {
             for (const WorkerProfile& profile : chosen) {
                 try {

@@ -1,6 +1,8 @@
 #include "desktop/screens/home/site_manager_home.h"
 
 #include "desktop/screens/home/site_manager_home_cards.h"
+#include "desktop/widgets/kit/form_dialog.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "platform/async/async.h"
 #include "services/home/home_memo_service.h"
@@ -74,11 +76,14 @@ QLineEdit* SiteManagerHome::addField(QVBoxLayout* into, std::function<void()> on
     QToolButton* add = iconButton(kitIcon(KitIcon::add, AppColors::primary, 16), {}, {}, 16);
     connect(field, &QLineEdit::returnPressed, this, onAdd);
     connect(add, &QToolButton::clicked, this, onAdd);
-    auto* row = new QHBoxLayout;
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(field, 1);
     row->addWidget(add);
-    into->addLayout(row);
+    into->addWidget(box);
+    guardAddRow(box, onAdd);
     return field;
 }
 
@@ -198,10 +203,7 @@ void SiteManagerHome::addDaily(QLineEdit* field, const QDate& date)
         return;
     QPointer<QLineEdit> target(field);
     afterWrite([text, date] { HomeMemoService::add(HomeMemoService::dailyCategory, text, date); },
-               [target] {
-                   if (target)
-                       target->clear();
-               });
+               [target] { rowAdded(target); });
 }
 
 void SiteManagerHome::addImportant()
@@ -210,7 +212,7 @@ void SiteManagerHome::addImportant()
     if (text.isEmpty())
         return;
     afterWrite([text] { HomeMemoService::add(HomeMemoService::importantCategory, text); },
-               [this] { importantField_->clear(); });
+               [this] { rowAdded(importantField_); });
 }
 
 void SiteManagerHome::toggleFavorite(const HomeMemo& memo)
@@ -225,7 +227,7 @@ void SiteManagerHome::deleteMemo(const QString& id)
 
 bool SiteManagerHome::editMemoDialog(const HomeMemo& memo)
 {
-    QDialog dialog(this);
+    FormDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("메모 수정"));
     auto* field = new QPlainTextEdit(memo.content);
     field->setFixedWidth(360);
@@ -233,6 +235,7 @@ bool SiteManagerHome::editMemoDialog(const HomeMemo& memo)
     auto* cancel = new QPushButton(QStringLiteral("취소"));
     auto* save = new QPushButton(QStringLiteral("저장"));
     save->setDefault(true);
+    dialog.saveFromQuestion([save] { save->click(); });
     connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     connect(save, &QPushButton::clicked, &dialog, [&dialog, field, save, id = memo.id] {
         const QString text = field->toPlainText().trimmed();
@@ -241,7 +244,10 @@ bool SiteManagerHome::editMemoDialog(const HomeMemo& memo)
         save->setEnabled(false);
         runAsync(
             &dialog, [id, text] { HomeMemoService::updateContent(id, text); }, [&dialog] { dialog.accept(); },
-            [save](const std::exception_ptr&) { save->setEnabled(true); });
+            [&dialog, save](const std::exception_ptr&) {
+                save->setEnabled(true);
+                dialog.formGuard()->saveFailed();
+            });
     });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -256,7 +262,7 @@ bool SiteManagerHome::editMemoDialog(const HomeMemo& memo)
 
 void SiteManagerHome::showMonthDialog(int year, int month, const QList<HomeMemo>& memos)
 {
-    auto* dialog = new QDialog(this);
+    auto* dialog = new FormDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("%1년 %2월 메모").arg(year).arg(month));
     auto* body = new QWidget;

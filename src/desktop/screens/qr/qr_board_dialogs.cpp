@@ -1,5 +1,6 @@
 #include "desktop/screens/qr/qr_board_dialogs.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/qr_view.h"
 #include "services/qr/qr_grid_service.h"
@@ -28,7 +29,7 @@ QHBoxLayout* closeRow(QDialog* dialog)
 }
 } // namespace
 
-QrBoardDialog::QrBoardDialog(const QString& title, const QString& url, QWidget* parent) : QDialog(parent)
+QrBoardDialog::QrBoardDialog(const QString& title, const QString& url, QWidget* parent) : FormDialog(parent)
 {
     setWindowTitle(title);
     setModal(true);
@@ -57,7 +58,7 @@ QrBoardDialog::QrBoardDialog(const QString& title, const QString& url, QWidget* 
 }
 
 QrFilesDialog::QrFilesDialog(const QString& cardTitle, std::function<void(const QString&)> onDelete, QWidget* parent)
-    : QDialog(parent), onDelete_(std::move(onDelete))
+    : FormDialog(parent), onDelete_(std::move(onDelete))
 {
     const QString title = QStringLiteral("파일 관리 — ") + cardTitle;
     setWindowTitle(title);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "desktop/widgets/kit/form_dialog.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -14,7 +15,7 @@ namespace veltaro {
 class QrView;
 
 // "<board> QR — <site>": the board's QR code and its address, to show workers on screen.
-class QrBoardDialog : public QDialog {
+class QrBoardDialog : public FormDialog {
     Q_OBJECT
 public:
     QrBoardDialog(const QString& title, const QString& url, QWidget* parent = nullptr);
@@ -28,7 +29,7 @@ private:
 };
 
 // "파일 관리 — <title>": a card's files, each with a delete button that acts at once.
-class QrFilesDialog : public QDialog {
+class QrFilesDialog : public FormDialog {
     Q_OBJECT
 public:
     QrFilesDialog(const QString& cardTitle, std::function<void(const QString& url)> onDelete,

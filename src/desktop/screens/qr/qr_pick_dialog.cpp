@@ -1,5 +1,6 @@
 #include "desktop/screens/qr/qr_pick_dialog.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 
@@ -11,7 +12,7 @@
 namespace veltaro {
 
 QrPickDialog::QrPickDialog(const QString& title, const QList<Entry>& entries, QSize listSize, QWidget* parent)
-    : QDialog(parent)
+    : FormDialog(parent)
 {
     setWindowTitle(title);
     setModal(true);

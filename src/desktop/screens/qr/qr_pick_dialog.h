@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "desktop/widgets/kit/form_dialog.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -13,7 +14,7 @@ namespace veltaro {
 
 // A titled list of entries; tapping one closes the dialog with it, closing it otherwise
 // chooses nothing. The sub-tab choice of "복사"/"이동" and the fixed items of "공통형에서 복사".
-class QrPickDialog : public QDialog {
+class QrPickDialog : public FormDialog {
     Q_OBJECT
 public:
     struct Entry {

@@ -1,5 +1,6 @@
 #include "desktop/screens/risk/ra_bulk_apply_dialog.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "widgets/controls.h"
@@ -14,7 +15,7 @@
 
 namespace veltaro {
 
-RaBulkApplyDialog::RaBulkApplyDialog(const QStringList& workTypes, int ticked, QWidget* parent) : QDialog(parent)
+RaBulkApplyDialog::RaBulkApplyDialog(const QStringList& workTypes, int ticked, QWidget* parent) : FormDialog(parent)
 {
     setWindowTitle(QStringLiteral("선택 %1행에 적용").arg(ticked));
     setModal(true);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "desktop/widgets/kit/form_dialog.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -20,7 +21,7 @@ struct RaBulkValue {
 };
 
 // "선택 n행에 적용": a work type (ticked at first) and a sub-work (unticked at first).
-class RaBulkApplyDialog : public QDialog {
+class RaBulkApplyDialog : public FormDialog {
     Q_OBJECT
 public:
     RaBulkApplyDialog(const QStringList& workTypes, int ticked, QWidget* parent = nullptr);

@@ -1,11 +1,13 @@
 #include "desktop/screens/risk/ra_initial_tab.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "models/risk/ra_grade.h"
 #include "platform/async/async.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/system/system_services.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
@@ -166,7 +168,7 @@ void RaInitialRow::mouseReleaseEvent(QMouseEvent* event)
 
 // --- preview ---------------------------------------------------------------------------
 
-RaInitialPreviewDialog::RaInitialPreviewDialog(const RaInitial& record, QWidget* parent) : QDialog(parent)
+RaInitialPreviewDialog::RaInitialPreviewDialog(const RaInitial& record, QWidget* parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("raInitialPreview"));
     setWindowTitle(QStringLiteral("흡수 데이터 미리보기 · %1행").arg(record.rows.size()));
@@ -568,7 +570,7 @@ void RaInitialTab::downloadTemplate()
             if (bytes.isEmpty())
                 throw std::runtime_error(QStringLiteral("엑셀 파일을 만들지 못했습니다").toStdString());
             const QString path =
-                PdfSaver::targetPath(SystemServices::instance().downloadsFolder(), RaInitialTemplate::fileName);
+                pathInsideFolder(SystemServices::instance().downloadsFolder(), RaInitialTemplate::fileName);
             writeFileReplacing(path, bytes);
             return QDir::toNativeSeparators(path);
         },

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/risk/risk_assessment.h"
 #include "models/sites/site.h"
 #include "services/risk/ra_excel_parser.h"
 
-#include <QDialog>
 #include <QFrame>
 #include <QList>
 #include <QPointer>
@@ -53,7 +53,7 @@ private:
 };
 
 // The rows an absorbed sheet brought in, as a table (920 x 520).
-class RaInitialPreviewDialog : public QDialog {
+class RaInitialPreviewDialog : public FormDialog {
     Q_OBJECT
 public:
     explicit RaInitialPreviewDialog(const RaInitial& record, QWidget* parent = nullptr);

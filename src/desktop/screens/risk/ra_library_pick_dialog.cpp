@@ -1,5 +1,7 @@
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
@@ -64,7 +66,7 @@ QFrame* line()
 } // namespace
 
 RaLibraryPickDialog::RaLibraryPickDialog(std::optional<QString> siteId, QWidget* parent)
-    : QDialog(parent), siteId_(std::move(siteId))
+    : FormDialog(parent), siteId_(std::move(siteId))
 {
     setObjectName(QStringLiteral("libraryPickDialog"));
     setWindowTitle(QStringLiteral("라이브러리에서 차출"));
@@ -88,7 +90,7 @@ RaLibraryPickDialog::RaLibraryPickDialog(std::optional<QString> siteId, QWidget*
     auto* filters = new QHBoxLayout;
     search_ = new QLineEdit;
     search_->setPlaceholderText(QStringLiteral("부분 글자 검색 (예: 굴, 떨어짐)"));
-    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    markSearchField(search_, 18);
     connect(search_, &QLineEdit::textChanged, this, &RaLibraryPickDialog::setSearch);
     filters->addWidget(search_, 1);
     levelBox_ = new QComboBox;
@@ -118,6 +120,11 @@ RaLibraryPickDialog::RaLibraryPickDialog(std::optional<QString> siteId, QWidget*
     body_ = new QVBoxLayout(bodyHost);
     body_->setContentsMargins(0, 0, 0, 0);
     column->addWidget(bodyHost, 1);
+    guardPicks(bodyHost, [this] { return selected_; });
+    // Filters and the tick over the rows shown follow the search: nobody's work.
+    for (QWidget* filter :
+         {static_cast<QWidget*>(levelBox_), static_cast<QWidget*>(allSites_), static_cast<QWidget*>(selectAll_)})
+        filter->setProperty("formStateSkip", true);
     column->addWidget(line());
 
     auto* foot = new QHBoxLayout;

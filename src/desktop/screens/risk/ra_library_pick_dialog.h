@@ -1,8 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/risk/ra_library_item.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -20,7 +20,7 @@ namespace veltaro {
 
 // "라이브러리에서 차출": search and tick hazard-library entries to take into a document.
 // Answers the ticked entries in library order, hidden ones included. Reads only.
-class RaLibraryPickDialog : public QDialog {
+class RaLibraryPickDialog : public FormDialog {
     Q_OBJECT
 public:
     static inline const QStringList levels{QStringLiteral("전체"), QStringLiteral("상"), QStringLiteral("중"),

@@ -1,11 +1,14 @@
 #include "desktop/screens/risk/ra_library_tab.h"
 
 #include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/form_dialog.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/async/async.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/system/system_services.h"
 #include "services/accounts/auth_service.h"
 #include "services/risk/ra_templates.h"
@@ -154,7 +157,7 @@ QStringList RaLibraryRow::cellTexts() const
 // --- dialog ----------------------------------------------------------------------------
 
 RaLibraryItemDialog::RaLibraryItemDialog(const std::optional<RaLibraryItem>& entry, QWidget* parent)
-    : QDialog(parent), entry_(entry)
+    : FormDialog(parent), entry_(entry)
 {
     const bool editing = entry.has_value();
     setObjectName(QStringLiteral("raLibraryItemDialog"));
@@ -292,7 +295,7 @@ RaLibraryTab::RaLibraryTab(QWidget* parent)
     auto* searchRow = new QHBoxLayout;
     search_ = new QLineEdit;
     search_->setPlaceholderText(QStringLiteral("위험요인·재해형태·개선대책 부분 검색 (예: 굴, 떨어짐)"));
-    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    markSearchField(search_, 18);
     setRole(search_, "raSearch");
     connect(search_, &QLineEdit::textChanged, this, [this] { showList(); });
     addButton_ = RaKit::button(KitIcon::add, QStringLiteral("직접 추가"), false, [this] { addManual(); });
@@ -562,7 +565,7 @@ void RaLibraryTab::downloadTemplate()
             if (bytes.isEmpty())
                 throw std::runtime_error(QStringLiteral("엑셀 파일을 만들지 못했습니다").toStdString());
             const QString path =
-                PdfSaver::targetPath(SystemServices::instance().downloadsFolder(), RaLibraryTemplate::fileName);
+                pathInsideFolder(SystemServices::instance().downloadsFolder(), RaLibraryTemplate::fileName);
             writeFileReplacing(path, bytes);
             return QDir::toNativeSeparators(path);
         },

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "models/risk/ra_library_item.h"
 #include "services/risk/ra_excel_parser.h"
 
-#include <QDialog>
 #include <QFrame>
 #include <QList>
 #include <QPointer>
@@ -54,7 +54,7 @@ private:
 };
 
 // Adds ("위험요인 직접 추가") or edits ("위험요인 수정") one library entry.
-class RaLibraryItemDialog : public QDialog {
+class RaLibraryItemDialog : public FormDialog {
     Q_OBJECT
 public:
     explicit RaLibraryItemDialog(const std::optional<RaLibraryItem>& entry, QWidget* parent = nullptr);

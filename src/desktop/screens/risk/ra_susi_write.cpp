@@ -3,6 +3,7 @@
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
 #include "desktop/screens/risk/ra_work_type_list_dialog.h"
 #include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
@@ -42,7 +43,7 @@ QString susiTitle(const RaSusi& susi)
 // "이전 평가서 복사": the site's other assessments; a click chooses one.
 std::optional<RaSusi> chooseEarlier(QWidget* parent, const QList<RaSusi>& choices)
 {
-    QDialog dialog(parent);
+    FormDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("raSusiCopyDialog"));
     dialog.setWindowTitle(QStringLiteral("이전 평가서 복사"));
     dialog.setFixedSize(440, 440);

@@ -1,5 +1,6 @@
 #include "desktop/screens/risk/ra_work_type_list_dialog.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "platform/async/async.h"
@@ -21,7 +22,7 @@
 namespace veltaro {
 
 RaWorkTypeListDialog::RaWorkTypeListDialog(const QString& siteId, QList<RaWorkType> types, QWidget* parent)
-    : QDialog(parent), siteId_(siteId), types_(std::move(types))
+    : FormDialog(parent), siteId_(siteId), types_(std::move(types))
 {
     setObjectName(QStringLiteral("raWorkTypeListDialog"));
     setWindowTitle(QStringLiteral("대표공종 목록"));
@@ -42,6 +43,7 @@ RaWorkTypeListDialog::RaWorkTypeListDialog(const QString& siteId, QList<RaWorkTy
     column->addLayout(entry);
     auto* ticks = new QHBoxLayout;
     all_ = new QCheckBox(QStringLiteral("전체 선택"));
+    all_->setProperty("formStateSkip", true);
     connect(all_, &QCheckBox::clicked, this, [this](bool on) {
         ticked_.clear();
         if (on) {
@@ -109,6 +111,9 @@ void RaWorkTypeListDialog::showTypes()
         rows->addStretch(1);
         list_ = scroll;
     }
+    // The list is stored at once and its ticks pick what to delete: nobody's work. The name
+    // typed and not yet added is.
+    list_->setProperty("formStateSkip", true);
     listHolder_->addWidget(list_);
 }
 

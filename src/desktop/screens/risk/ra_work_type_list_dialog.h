@@ -1,8 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/risk/risk_assessment.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -16,7 +16,7 @@ class QVBoxLayout;
 namespace veltaro {
 
 // "대표공종 목록": the site's work types, added by name and deleted by ticks.
-class RaWorkTypeListDialog : public QDialog {
+class RaWorkTypeListDialog : public FormDialog {
     Q_OBJECT
 public:
     RaWorkTypeListDialog(const QString& siteId, QList<RaWorkType> types, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "desktop/screens/risk/ra_work_type_tab.h"
 
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "platform/async/async.h"
@@ -131,7 +132,9 @@ void RaWorkTypeTab::build()
     top->addStretch(1);
     page->addLayout(top);
 
-    auto* entry = new QHBoxLayout;
+    auto* entryRow = new QWidget;
+    auto* entry = new QHBoxLayout(entryRow);
+    entry->setContentsMargins(0, 0, 0, 0);
     entry->setSpacing(8);
     name_ = textField(QStringLiteral("공종명 입력 (예: 가설, 굴착·발파)"));
     name_->setFixedWidth(280);
@@ -140,7 +143,8 @@ void RaWorkTypeTab::build()
     addButton_ = RaKit::button(KitIcon::add, QStringLiteral("등록"), true, [this] { add(); });
     entry->addWidget(addButton_);
     entry->addStretch(1);
-    page->addLayout(entry);
+    page->addWidget(entryRow);
+    guardAddRow(entryRow, [this] { add(); }); // a name typed and not yet registered
 
     count_ = RaKit::label(QString(), "raMuted");
     page->addWidget(count_);
@@ -235,8 +239,7 @@ void RaWorkTypeTab::add()
     runAsync(
         this, [name, siteId = selectedSiteId_] { return RiskAssessmentService::addWorkType(name, siteId); },
         [this](RaWorkType) {
-            if (name_)
-                name_->clear();
+            rowAdded(name_);
             loadTypes([this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("등록"), error); });
         },
         [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("등록"), error); });

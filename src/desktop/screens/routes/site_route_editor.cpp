@@ -1,8 +1,10 @@
 #include "desktop/screens/routes/site_route_editor.h"
 
+#include "desktop/widgets/kit/form_guard.h"
 #include "models/sites/site.h"
 #include "platform/async/async.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/system/system_services.h"
 #include "services/kit/revision_counter.h"
 #include "services/routes/site_route_files.h"
@@ -148,6 +150,10 @@ SiteRouteEditor::SiteRouteEditor(const Site& site, const std::optional<SiteRoute
     state_->crop = openingCrop(layout.crop);
     state_->notify();
     connect(canvas_, &SiteRouteCanvas::imagesSettled, this, &SiteRouteEditor::flushCaptureWaiters);
+    guard_ = new FormGuard(
+        this, [this] { save(); }, [this] { closeNow(); });
+    // The drawing lives outside the inputs; the palette's icons are stored at once.
+    guard_->setExtraState([this] { return QStringList{QString::fromUtf8(currentLayout().toJsonText())}; });
     loadIcons();
 }
 
@@ -373,6 +379,12 @@ RevisionCounter& SiteRouteEditor::stored() { return RevisionCounter::shared<Site
 
 void SiteRouteEditor::leave()
 {
+    if (!leaving_)
+        guard_->requestLeave({});
+}
+
+void SiteRouteEditor::closeNow()
+{
     if (leaving_)
         return;
     leaving_ = true;
@@ -404,15 +416,19 @@ void SiteRouteEditor::save()
                     outcome.imageProblem.isEmpty()
                         ? QStringLiteral("저장 완료")
                         : QStringLiteral("저장 완료 (완성 이미지 갱신 실패: %1)").arg(outcome.imageProblem);
-                // The toast outlives the editor, which closes now.
-                Toast::show(parentWidget() ? parentWidget() : this, text);
                 emit saveFinished(true);
-                onClose_();
+                // The editor closes now, or goes where a leave that waited for this save asked.
+                guard_->saved(text, [this](const QString& message) {
+                    // The toast outlives the editor.
+                    Toast::show(parentWidget() ? parentWidget() : this, message);
+                    closeNow();
+                });
             },
             [this](std::exception_ptr error) {
                 setSaving(false);
                 if (leaving_)
                     return;
+                guard_->saveFailed();
                 Toast::showFailure(this, QStringLiteral("저장"), error);
                 emit saveFinished(false);
             });
@@ -437,7 +453,7 @@ void SiteRouteEditor::download()
             SystemServices::instance().chooseFolder(this, QStringLiteral("이미지를 저장할 폴더 선택"));
         if (folder.isEmpty())
             return;
-        const QString path = PdfSaver::targetPath(folder, SiteRouteFiles::editorFileName(nameField()->text()));
+        const QString path = pathInsideFolder(folder, SiteRouteFiles::editorFileName(nameField()->text()));
         runAsync(
             this, [image, path] { writeFileReplacing(path, pngBytes(image)); },
             [this, path] { toast(QStringLiteral("저장됨: ") + QDir::toNativeSeparators(path)); },

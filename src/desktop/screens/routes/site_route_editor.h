@@ -19,12 +19,14 @@ class QToolButton;
 
 namespace veltaro {
 
+class FormGuard;
 class RevisionCounter;
 struct Site;
 
 // The full-page editor of one route drawing (none: a new one) of a site: header, tools and
 // palette, the canvas, options and save. The drawing's row is written only by "저장";
-// palette icons and a picked base photo are stored at once. onClose hides the editor.
+// palette icons and a picked base photo are stored at once. onClose hides the editor. The name
+// and the drawing are guarded (FormGuard): "뒤로" and every way off the page ask first.
 class SiteRouteEditor : public QWidget {
     Q_OBJECT
 public:
@@ -50,7 +52,8 @@ public:
     void deleteSiteIcon(const SiteRouteIcon& icon);
     void save();
     void download();
-    // "뒤로": closes at once, also while a save runs; that save still completes, silently.
+    // "뒤로": closes, after the question when the name or the drawing changed since it was
+    // opened or stored; a save under way still completes, silently.
     void leave();
 
     // Moves after every drawing stored, also by a save whose editor has been left.
@@ -80,6 +83,7 @@ private:
     void flushCaptureWaiters();
     void setSaving(bool saving);
     void toast(const QString& text);
+    void closeNow();
 
     std::unique_ptr<const Site> site_;
     std::optional<SiteRoute> route_;
@@ -89,6 +93,7 @@ private:
     RouteToolPanel* left_;
     RouteOptionsPanel* right_;
     QToolButton* back_ = nullptr;
+    FormGuard* guard_ = nullptr;
     bool leaving_ = false;
     // A save waiting for pictures to load before its image is taken.
     std::optional<std::pair<RouteLayout, QString>> pendingSave_;

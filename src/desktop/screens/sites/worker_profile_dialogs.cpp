@@ -2,11 +2,12 @@
 
 #include "constants/qr/webform.h"
 #include "desktop/screens/sites/worker_set_key_fields.h"
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/qr_view.h"
 #include "platform/async/async.h"
-#include "platform/system/file_names.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
 #include "services/sites/site_service.h"
@@ -38,7 +39,8 @@ QPushButton* primaryButton(const QString& text)
 }
 } // namespace
 
-WorkerCloneDialog::WorkerCloneDialog(const WorkerProfile& source, const QDate& today, QWidget* parent) : QDialog(parent)
+WorkerCloneDialog::WorkerCloneDialog(const WorkerProfile& source, const QDate& today, QWidget* parent)
+    : FormDialog(parent)
 {
     setWindowTitle(QStringLiteral("근로자 복제"));
     setFixedWidth(380);
@@ -98,7 +100,7 @@ void WorkerCloneDialog::confirm()
 }
 
 WorkerRegQrDialog::WorkerRegQrDialog(const Site& site, const QString& token, QWidget* parent)
-    : QDialog(parent), site_(site), token_(token)
+    : FormDialog(parent), site_(site), token_(token)
 {
     setWindowTitle(QStringLiteral("근로자 등록 QR"));
     auto* layout = new QVBoxLayout(this);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/sites/site.h"
 #include "models/sites/worker_profile.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QString>
 
 #include <optional>
@@ -19,7 +19,7 @@ class QrView;
 class WorkerSetKeyFields;
 
 // "근로자 복제": the new set key of a copy of a profile.
-class WorkerCloneDialog : public QDialog {
+class WorkerCloneDialog : public FormDialog {
     Q_OBJECT
 public:
     struct Choice {
@@ -50,7 +50,7 @@ private:
 
 // "근로자 등록 QR": the site's registration address as a QR code, with print, PNG save
 // and token rotation. The address follows the current token.
-class WorkerRegQrDialog : public QDialog {
+class WorkerRegQrDialog : public FormDialog {
     Q_OBJECT
 public:
     WorkerRegQrDialog(const Site& site, const QString& token, QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "desktop/screens/sites/worker_profile_dialogs.h"
 #include "desktop/screens/sites/worker_profile_form.h"
 #include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/sub_tab_bar.h"
 #include "platform/async/async.h"
@@ -125,7 +126,26 @@ WorkerProfileTabScreen::WorkerProfileTabScreen(QWidget* parent) : QWidget(parent
     body_->addWidget(content);
     layout->addWidget(body_, 1);
 
-    connect(form_, &WorkerProfileForm::closeRequested, this, &WorkerProfileTabScreen::closeForm);
+    // What is typed, ticked or attached in the form is asked about before × or 취소, another
+    // profile, a sub-tab or any way off the page drops it.
+    formGuard_ = new FormGuard(
+        form_, [this] { save(); }, [this] { closeForm(); });
+    formGuard_->setExtraState([form = form_] {
+        const auto answer = [](const std::optional<bool>& value) {
+            return value ? QString::number(int(*value)) : QStringLiteral("-");
+        };
+        return QStringList{form->chronicDiseases().join(QLatin1Char('|')),
+                           form->symptoms().join(QLatin1Char('|')),
+                           form->ppeItems().join(QLatin1Char('|')),
+                           answer(form->drinking()),
+                           answer(form->medication()),
+                           form->idCardUrl().value_or(QString()),
+                           form->eduCertUrl().value_or(QString()),
+                           form->signatureUrl().value_or(QString()),
+                           form->contractUrls().join(QLatin1Char('|')),
+                           form->photoUrls().join(QLatin1Char('|'))};
+    });
+    connect(form_, &WorkerProfileForm::closeRequested, this, [this] { formGuard_->requestLeave({}); });
     connect(form_, &WorkerProfileForm::saveRequested, this, &WorkerProfileTabScreen::save);
     load();
 }
@@ -158,7 +178,7 @@ QWidget* WorkerProfileTabScreen::buildListSection()
     search_ = new QLineEdit;
     search_->setFixedWidth(260);
     search_->setPlaceholderText(QStringLiteral("이름 검색"));
-    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText), QLineEdit::LeadingPosition);
+    markSearchField(search_, 24);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         searchText_ = text;
         refreshList();
@@ -301,6 +321,13 @@ void WorkerProfileTabScreen::load()
 
 void WorkerProfileTabScreen::openNew()
 {
+    if (formOpen())
+        return leaveFormsIn(form_, [self = QPointer<WorkerProfileTabScreen>(this)] {
+            if (self) {
+                self->closeForm();
+                self->openNew();
+            }
+        });
     runAsync(
         this,
         []() -> std::optional<QString> {
@@ -313,6 +340,7 @@ void WorkerProfileTabScreen::openNew()
         },
         [this](std::optional<QString> siteId) {
             form_->openNew(siteId, Clock::instance().today());
+            formGuard_->forget(); // as opened
             form_->show();
             formDivider_->show();
             refreshList();
@@ -322,7 +350,15 @@ void WorkerProfileTabScreen::openNew()
 
 void WorkerProfileTabScreen::openEdit(const WorkerProfile& profile)
 {
+    if (formOpen())
+        return leaveFormsIn(form_, [self = QPointer<WorkerProfileTabScreen>(this), profile] {
+            if (self) {
+                self->closeForm();
+                self->openEdit(profile);
+            }
+        });
     form_->openEdit(profile);
+    formGuard_->forget(); // as stored
     form_->show();
     formDivider_->show();
     refreshList();
@@ -368,12 +404,16 @@ void WorkerProfileTabScreen::save()
             [this](QList<WorkerProfile> profiles) {
                 profiles_ = std::move(profiles);
                 form_->setSaving(false);
-                closeForm();
-                Toast::show(this, QStringLiteral("저장했습니다."));
+                // The form closes, or the page goes where a leave that waited for this save asked.
+                formGuard_->saved(QStringLiteral("저장했습니다."), [this](const QString& message) {
+                    closeForm();
+                    Toast::show(this, message);
+                });
                 emit saved();
             },
             [this](std::exception_ptr error) {
                 form_->setSaving(false);
+                formGuard_->saveFailed();
                 Toast::showFailure(this, QStringLiteral("저장"), error);
             });
     });

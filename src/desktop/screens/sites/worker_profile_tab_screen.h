@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace veltaro {
 
+class FormGuard;
 class SubTabBar;
 class WorkerProfileForm;
 
@@ -75,6 +76,7 @@ private:
     QVBoxLayout* listHolder_;
     QWidget* formDivider_;
     WorkerProfileForm* form_;
+    FormGuard* formGuard_ = nullptr;
     QPointer<WorkerRegQrDialog> qrDialog_;
 };
 

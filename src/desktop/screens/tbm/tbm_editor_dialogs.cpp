@@ -1,5 +1,6 @@
 #include "desktop/screens/tbm/tbm_editor_dialogs.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/pick_dialog_parts.h"
 #include "models/home/home_memo.h"
@@ -30,7 +31,8 @@ QString textOf(const std::optional<QString>& text) { return text.value_or(QStrin
 
 // ---- TbmCopyDialog ----
 
-TbmCopyDialog::TbmCopyDialog(const QString& siteId, QWidget* parent) : QDialog(parent), day_(Clock::instance().today())
+TbmCopyDialog::TbmCopyDialog(const QString& siteId, QWidget* parent)
+    : FormDialog(parent), day_(Clock::instance().today())
 {
     setWindowTitle(QStringLiteral("TBM 일지 복사"));
     setFixedSize(600, 520);

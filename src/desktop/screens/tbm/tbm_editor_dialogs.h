@@ -1,9 +1,9 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/tbm/tbm.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -19,7 +19,7 @@ class QVBoxLayout;
 namespace veltaro {
 
 // "TBM 일지 복사": one log of the site, chosen day by day. The logs are read once.
-class TbmCopyDialog : public QDialog {
+class TbmCopyDialog : public FormDialog {
     Q_OBJECT
 public:
     TbmCopyDialog(const QString& siteId, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "desktop/screens/workplan/site_route_picker_dialog.h"
 
 #include "desktop/screens/routes/site_route_tab.h"
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -47,7 +48,7 @@ QString SiteRoutePickerDialog::editedLabel(const SiteRoute& route)
 }
 
 SiteRoutePickerDialog::SiteRoutePickerDialog(QList<SiteRoute> routes, QWidget* parent)
-    : QDialog(parent), routes_(std::move(routes))
+    : FormDialog(parent), routes_(std::move(routes))
 {
     setObjectName(QStringLiteral("siteRoutePickerDialog"));
     setWindowTitle(QStringLiteral("현장경로에서 불러오기"));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/routes/site_route.h"
 
-#include <QDialog>
 #include <QList>
 
 #include <optional>
@@ -13,7 +13,7 @@ namespace veltaro {
 
 // "현장경로에서 불러오기": the site's route drawings as cards, three to a row; one card is
 // chosen and "이 경로 넣기" hands it back. Opens with nothing chosen.
-class SiteRoutePickerDialog : public QDialog {
+class SiteRoutePickerDialog : public FormDialog {
     Q_OBJECT
 public:
     explicit SiteRoutePickerDialog(QList<SiteRoute> routes, QWidget* parent = nullptr);

@@ -60,6 +60,7 @@ WorkPlanPermitTab::WorkPlanPermitTab(QWidget* parent) : QWidget(parent)
     stack_->addWidget(permitTab());
     stack_->addWidget(new SiteRouteTab);
     tabBar_ = new SubTabBar(tabLabels, 0, [this](int index) { showTab(index); });
+    tabBar_->setKeepsPages(true); // the route editor stays as typed under the other tabs
     auto* divider = new QFrame;
     divider->setProperty("divider", true);
     divider->setFixedHeight(1);

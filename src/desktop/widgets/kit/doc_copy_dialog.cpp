@@ -1,5 +1,6 @@
 #include "desktop/widgets/kit/doc_copy_dialog.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "platform/async/async.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -55,7 +56,7 @@ QString DocCopyDialog::noneText(const QString& docType)
 
 DocCopyDialog::DocCopyDialog(const QString& docType, const QList<DocCopyEntry>& entries, QWidget* parent,
                              const QString& hint)
-    : QDialog(parent)
+    : FormDialog(parent)
 {
     setObjectName(QStringLiteral("docCopyDialog"));
     setWindowTitle(docType + QStringLiteral(" 복사"));

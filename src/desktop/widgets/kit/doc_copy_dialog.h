@@ -1,7 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
+
 #include <QDate>
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -29,7 +30,7 @@ struct DocCopyEntry {
 
 // "<docType> 복사": one earlier document of the site to pour into the editor. At most one
 // entry is ticked; "복사" waits for a tick.
-class DocCopyDialog : public QDialog {
+class DocCopyDialog : public FormDialog {
     Q_OBJECT
 public:
     static inline const QString defaultHint = QStringLiteral("복사할 회의록을 선택하세요");

@@ -32,8 +32,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace veltaro {
 
 // ---- DocumentId ----
@@ -208,7 +206,9 @@ void DocEditor::requestLeave(std::function<void()> elsewhere)
         leaveNow(std::move(elsewhere));
         return;
     }
-    switch (UnsavedQuestion::instance().ask(this)) {
+    // An editor without a save of its own has nowhere to put the work: 버리기 only.
+    const UnsavedOffer offer = saveAction_ ? UnsavedOffer::saveOrDiscard : UnsavedOffer::discardOnly;
+    switch (UnsavedQuestion::instance().ask(this, offer)) {
     case UnsavedChoice::cancel: return;
     case UnsavedChoice::discard:
         changes_.discard();
@@ -238,43 +238,12 @@ void DocEditor::leaveNow(std::function<void()> elsewhere)
 
 bool DocEditor::hasUnsavedChanges() const { return !left_ && changes_.changed(); }
 
-namespace {
-// The forms of `scope` that may hold typed work, `scope` itself first.
-QList<UnsavedForm*> formsIn(QWidget* scope)
-{
-    QList<UnsavedForm*> forms;
-    if (!scope)
-        return forms;
-    if (auto* self = dynamic_cast<UnsavedForm*>(scope))
-        forms << self;
-    for (QObject* child : scope->findChildren<QObject*>())
-        if (auto* form = dynamic_cast<UnsavedForm*>(child))
-            forms << form;
-    return forms;
-}
-} // namespace
-
 void DocEditor::leaveEditorsIn(QWidget* scope, std::function<void()> proceed)
 {
-    for (UnsavedForm* form : formsIn(scope))
-        if (form->hasUnsavedChanges()) {
-            // Asked again once this one is settled: another form may hold changes too.
-            form->requestLeave([scope = QPointer<QWidget>(scope), proceed] {
-                if (scope)
-                    leaveEditorsIn(scope, proceed);
-                else
-                    proceed();
-            });
-            return;
-        }
-    proceed();
+    leaveFormsIn(scope, std::move(proceed));
 }
 
-bool DocEditor::unsavedIn(const QWidget* scope)
-{
-    const QList<UnsavedForm*> forms = formsIn(const_cast<QWidget*>(scope));
-    return std::any_of(forms.cbegin(), forms.cend(), [](const UnsavedForm* f) { return f->hasUnsavedChanges(); });
-}
+bool DocEditor::unsavedIn(const QWidget* scope) { return unsavedFormsIn(scope); }
 
 void DocEditor::forgetChanges() { changes_.forget(); }
 
@@ -357,37 +326,50 @@ bool DocEditor::refusesWrites()
 
 void DocEditor::save(SaveTask task, std::function<void()> onSaved, OnError onFailed)
 {
+    runWrite(std::move(task), std::move(onSaved), std::move(onFailed), true);
+}
+
+void DocEditor::writeBeside(SaveTask task, std::function<void()> onDone, OnError onFailed)
+{
+    runWrite(std::move(task), std::move(onDone), std::move(onFailed), false);
+}
+
+void DocEditor::runWrite(SaveTask task, std::function<void()> onDone, OnError onFailed, bool storesForm)
+{
     if (refusesWrites()) {
         leaveAfterSave_.reset();
         return;
     }
     setSaving(true);
-    auto saved = std::make_shared<const QStringList>(changes_.state());
+    auto saved = std::make_shared<const QStringList>(storesForm ? changes_.state() : QStringList());
     const quint64 inputsAtStart = changes_.inputs();
     runAsyncOn(
         veltaro::savePool(), this,
-        [task = std::move(task), id = id_, create = create_] {
+        [task = std::move(task), id = id_, create = storesForm ? create_ : std::function<QString()>()] {
             // A new document whose row the opening could not create gets it now.
             if (create)
                 id->ensure(create);
             task(*id);
         },
-        [this, saved, inputsAtStart, onSaved = std::move(onSaved)] {
+        [this, saved, inputsAtStart, storesForm, onDone = std::move(onDone)] {
             setSaving(false);
             // What was typed while the save ran is still to be saved; otherwise the form is as
-            // saved (rows it removed may linger until their deferred deletion).
-            changes_.savedAs(*saved, inputsAtStart);
+            // saved (rows it removed may linger until their deferred deletion). A write beside
+            // the form leaves it as unsaved as it was.
+            if (storesForm)
+                changes_.savedAs(*saved, inputsAtStart);
             if (left_)
                 return;
             QPointer<DocEditor> alive(this);
-            if (onSaved)
-                onSaved();
-            if (alive && !left_ && leaveAfterSave_)
+            if (onDone)
+                onDone();
+            if (storesForm && alive && !left_ && leaveAfterSave_)
                 leaveNow({});
         },
-        [this, onFailed = std::move(onFailed)](std::exception_ptr error) {
+        [this, storesForm, onFailed = std::move(onFailed)](std::exception_ptr error) {
             setSaving(false);
-            leaveAfterSave_.reset();
+            if (storesForm)
+                leaveAfterSave_.reset();
             if (left_)
                 return;
             if (onFailed)

@@ -52,8 +52,8 @@ private:
 //   shown only while this editor is still shown;
 // - an optional header: back button "목록", heading, the editor's actions, and a filled "저장"
 //   that becomes a busy bar while saving (the actions are disabled meanwhile);
-// - leaving (the back button, the sidebar, signing out, closing the window) with changes not
-//   yet saved asks first: 저장 / 저장 안 함 / 취소 (UnsavedQuestion).
+// - leaving (the back button, the sidebar, a sub-tab, signing out, closing the window) with
+//   changes not yet saved asks first: 저장 / 저장 안 함 / 취소 (UnsavedQuestion).
 class DocEditor : public QWidget, public UnsavedForm {
     Q_OBJECT
 public:
@@ -89,11 +89,8 @@ public:
     bool hasUnsavedChanges() const override;
     // Leaves for `elsewhere` (none: the close action), asking first as leave() does.
     void requestLeave(std::function<void()> elsewhere) override;
-    // Runs `proceed` (a navigation, signing out, closing the window) once no form inside
-    // `scope` (an editor, or a form with a FormGuard) holds unsaved changes: at once, or after
-    // the question; 취소 runs nothing.
+    // leaveFormsIn and unsavedFormsIn (form_guard.h), for the callers that know the editor.
     static void leaveEditorsIn(QWidget* scope, std::function<void()> proceed);
-    // Whether a form inside `scope` holds unsaved changes.
     static bool unsavedIn(const QWidget* scope);
     // Leaves with `message` (e.g. "저장 완료") shown on the window, where it outlives this
     // editor: the host usually deletes the editor on leaving.
@@ -144,13 +141,18 @@ protected:
     // What the form holds, compared to tell unsaved changes. By default the values of its
     // inputs: text fields, choices, ticks, and the "formValue" property that a widget holding
     // a value of its own (a seal, a signature) keeps; widgets marked with the property
-    // "formStateSkip" are left out with what they hold. An editor adds what it keeps
+    // "formStateSkip" are left out with what they hold, but for their own "formValue". An
+    // editor adds what it keeps
     // outside its inputs.
     virtual QStringList formState() const;
 
     // Runs `task` in the background (saves run one after another). `onSaved`, or `onFailed`
     // (default: "저장 실패: " and the error), runs only while this editor is still shown.
     void save(SaveTask task, std::function<void()> onSaved, OnError onFailed = {});
+    // A write that does not store the form (records made by an import, a file written): it
+    // queues with the saves and shows the busy bar as they do, but what the form holds stays
+    // as unsaved as it was, so leaving afterwards still asks.
+    void writeBeside(SaveTask task, std::function<void()> onDone, OnError onFailed = {});
     // A page change of a paged document: `write` stores the form first, and the page at
     // `address` (asked once the row exists) opens only when it is stored. A failed write keeps
     // this page with the form as typed and says "저장 실패: " on a bar that stays until the
@@ -167,6 +169,7 @@ private:
     // Runs `load` in the background, then `apply` on this editor while it lives, or the
     // failure path of a load.
     void startLoad(std::function<void()> load, std::function<void()> apply);
+    void runWrite(SaveTask task, std::function<void()> onDone, OnError onFailed, bool storesForm);
     void setSaving(bool saving);
     void refuseSave();
     void refit();

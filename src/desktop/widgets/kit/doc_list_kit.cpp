@@ -2,6 +2,7 @@
 
 #include "widgets/elided_label.h"
 
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -130,7 +131,7 @@ MonthSearchBar::MonthSearchBar(QDate month, std::function<void()> onPrevMonth, s
     search_ = new QLineEdit(searchText);
     search_->setFixedWidth(240);
     search_->setPlaceholderText(searchHint);
-    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    markSearchField(search_, 18);
     setRole(search_, "kitSearch");
     connect(search_, &QLineEdit::textChanged, this, [onSearch = std::move(onSearch)](const QString& text) {
         if (onSearch)

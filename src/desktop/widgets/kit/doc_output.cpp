@@ -1,7 +1,9 @@
 #include "desktop/widgets/kit/doc_output.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "platform/async/async.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
 #include "theme/text_style.h"
@@ -32,7 +34,7 @@ QPushButton* answerButton(QDialog* dialog, const QString& text, const char* name
 std::optional<OutputChoice> DocOutput::ask(QWidget* parent)
 {
     enum Answer { cancelled = QDialog::Rejected, print = 2, pdf = 3 };
-    QDialog dialog(parent);
+    FormDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("outputChoiceDialog"));
     dialog.setWindowTitle(QStringLiteral("출력"));
     dialog.setMinimumWidth(360);
@@ -101,7 +103,7 @@ void DocOutput::saveToChosenFolder(QWidget* page, Build build, const QString& fi
     runAsync(
         page,
         [build = std::move(build), folder, fileName] {
-            const QString path = PdfSaver::targetPath(folder, fileName);
+            const QString path = pathInsideFolder(folder, fileName);
             writeFileReplacing(path, build());
             return QDir::toNativeSeparators(path);
         },
@@ -121,7 +123,7 @@ DownloadCount DocOutput::downloadInto(const QString& folder, const QList<PdfDown
                 const int dot = name.lastIndexOf(QLatin1Char('.'));
                 name.insert(dot > 0 ? dot : name.size(), QStringLiteral(" (%1)").arg(seen));
             }
-            writeFileReplacing(PdfSaver::targetPath(folder, name), bytes);
+            writeFileReplacing(pathInsideFolder(folder, name), bytes);
             ++count.saved;
         } catch (...) {
             qDebug().noquote() << QStringLiteral("PDF 다운로드 실패 (%1): ").arg(file.fileName)

@@ -1,19 +1,24 @@
 #pragma once
 
 #include <QEvent>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 namespace veltaro {
 
-// A form that may hold typed work: a document editor (DocEditor) or a plain form watched by a
-// FormGuard. Leaving a page (its back arrow, the sidebar, signing out, closing the window)
-// asks each one first.
+class FormGuard;
+
+// A form that may hold typed or picked work: a document editor (DocEditor), or a plain form, a
+// dialog (FormDialog) or a side panel's body watched by a FormGuard. Whatever drops a form
+// (the router, a sub-tab, a side sheet, signing out, closing the window) asks each one first,
+// through leaveFormsIn.
 class UnsavedForm {
 public:
     virtual ~UnsavedForm() = default;
@@ -25,10 +30,29 @@ public:
     virtual void requestLeave(std::function<void()> proceed) = 0;
 };
 
+// Runs `proceed` once no form inside `scope` (`scope` itself included) holds unsaved changes:
+// at once, or after each one's question; 취소 runs nothing.
+void leaveFormsIn(QWidget* scope, std::function<void()> proceed);
+// The same for the forms inside any of `scopes` (the pages a navigation drops).
+void leaveFormsIn(const QList<QWidget*>& scopes, std::function<void()> proceed);
+// Whether a form inside `scope` holds unsaved changes.
+bool unsavedFormsIn(const QWidget* scope);
+
 // The values of the inputs under `widget`, in the order of the widget tree: text fields,
 // choices, ticks, and the "formValue" property of a widget that keeps a value of its own (a
-// seal, a signature). Widgets marked "formStateSkip" are left out with what they hold.
+// seal, a signature). Widgets marked "formStateSkip" are left out with what they hold, but
+// for their own "formValue" (what such a part has not managed to store).
 void collectFormState(const QWidget* widget, QStringList& state);
+// A search field: the search icon at its start, and what it holds is nobody's work, so it is
+// left out of the form it sits in (the property "formStateSkip").
+void markSearchField(QLineEdit* field, int iconSize = 18);
+
+// A row whose field is added by a button or Enter (a memo, a work type): what is typed and not
+// yet added is asked about, with `add` as the question's 저장. The row's add calls rowAdded.
+FormGuard* guardAddRow(QWidget* row, std::function<void()> add);
+// The add of `field`'s row stored it: the field is emptied and a leave that waited goes on.
+void rowAdded(QLineEdit* field);
+
 // Whether `event` is a press, key or typed syllable on `form` or a widget inside it, in its
 // window: what may change the form.
 bool isInputInside(const QWidget* form, QObject* watched, const QEvent* event);
@@ -61,17 +85,25 @@ private:
     bool discarded_ = false;
 };
 
-// Unsaved changes of a form that is not a document editor (a site, an account, a notice):
-// what its inputs held at the person's first press or key is compared with what they hold now.
-// The form tells the guard how its saves end.
+// Unsaved changes of a form that is not a document editor (a site, an account, a notice, a
+// dialog, a side panel's body): what its inputs held at the person's first press or key is
+// compared with what they hold now. The form tells the guard how its saves end.
 class FormGuard : public QObject, public UnsavedForm {
     Q_OBJECT
 public:
-    // `save` starts the form's save, as its "저장" does; `close` is the form's own way back.
+    // `save` starts the form's save, as its "저장" does (none: the question offers only 버리기);
+    // `close` is the form's own way back.
     FormGuard(QWidget* form, std::function<void()> save, std::function<void()> close);
 
     bool hasUnsavedChanges() const override;
     void requestLeave(std::function<void()> proceed) override;
+
+    void setSave(std::function<void()> save) { save_ = std::move(save); }
+    // What the form keeps outside its inputs (a drawing, picked files), compared with them.
+    void setExtraState(std::function<QStringList()> extra) { extra_ = std::move(extra); }
+    // The form holds what was just loaded or stored (or it is closed): nothing to ask about,
+    // and no leave waits.
+    void forget();
 
     // A save succeeded and the form is as stored: goes where a leave that waited for this save
     // asked, saying `message` on the window; otherwise the form's own `back(message)`.
@@ -85,6 +117,7 @@ private:
     QWidget* form_;
     std::function<void()> save_;
     std::function<void()> close_;
+    std::function<QStringList()> extra_;
     FormChanges changes_;
     std::optional<std::function<void()>> leaveAfterSave_;
 };

@@ -1,5 +1,6 @@
 #include "desktop/widgets/kit/output_section_dialog.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 
@@ -48,7 +49,7 @@ QWidget* sectionRow(QCheckBox* box, bool unavailable, QWidget* parent)
 } // namespace
 
 OutputSectionDialog::OutputSectionDialog(QWidget* parent, const QSet<int>& disabled, const QStringList& labels)
-    : QDialog(parent)
+    : FormDialog(parent)
 {
     setWindowTitle(QStringLiteral("출력할 항목 선택"));
     setModal(true);

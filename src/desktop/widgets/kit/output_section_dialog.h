@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "desktop/widgets/kit/form_dialog.h"
+
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -24,7 +25,7 @@ struct OutputSectionResult {
 std::optional<OutputSectionResult> showOutputSectionDialog(QWidget* caller, const QSet<int>& disabled,
                                                            const QStringList& labels);
 
-class OutputSectionDialog : public QDialog {
+class OutputSectionDialog : public FormDialog {
     Q_OBJECT
 public:
     OutputSectionDialog(QWidget* parent, const QSet<int>& disabled, const QStringList& labels);

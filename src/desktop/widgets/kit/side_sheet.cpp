@@ -1,5 +1,6 @@
 #include "desktop/widgets/kit/side_sheet.h"
 
+#include "desktop/widgets/kit/form_guard.h"
 #include "theme/app_colors.h"
 #include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
@@ -80,7 +81,7 @@ SideSheet::SideSheet(QWidget* window, const QString& title, const QString& subti
     panelLayout_ = new QVBoxLayout(panel_);
     panelLayout_->setContentsMargins(0, 0, 0, 0);
     panelLayout_->setSpacing(0);
-    panelLayout_->addWidget(headBar(title, subtitle, [this] { closeUnlessHeld(); }));
+    panelLayout_->addWidget(headBar(title, subtitle, [this] { requestClose(); }));
     window->installEventFilter(this);
     place();
 }
@@ -88,9 +89,10 @@ SideSheet::SideSheet(QWidget* window, const QString& title, const QString& subti
 void SideSheet::setBody(QWidget* body)
 {
     if (body_)
-        body_->deleteLater();
+        body_->deleteLater(); // with its guard
     body_ = body;
     panelLayout_->addWidget(body, 1);
+    guard_ = new FormGuard(body, {}, [this] { dismiss(); });
 }
 
 void SideSheet::dismiss()
@@ -111,6 +113,12 @@ SideSheet* SideSheet::of(const QWidget* widget)
     return nullptr;
 }
 
+FormGuard* SideSheet::guardOf(const QWidget* widget)
+{
+    SideSheet* sheet = of(widget);
+    return sheet ? sheet->guard_ : nullptr;
+}
+
 void SideSheet::place()
 {
     const QWidget* window = parentWidget();
@@ -129,13 +137,17 @@ void SideSheet::mousePressEvent(QMouseEvent* event)
 {
     // Measured against where the panel comes to rest, so a click during the slide-in counts too.
     if (event->position().x() < width() - width_)
-        closeUnlessHeld();
+        requestClose();
 }
 
-void SideSheet::closeUnlessHeld()
+void SideSheet::requestClose()
 {
-    if (!held_)
-        dismiss();
+    if (held_ || closing_)
+        return;
+    leaveFormsIn(this, [self = QPointer<SideSheet>(this)] {
+        if (self && !self->held_)
+            self->dismiss();
+    });
 }
 
 void SideSheet::paintEvent(QPaintEvent*)

@@ -1,5 +1,6 @@
 #include "desktop/widgets/kit/sign_pad.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -45,6 +46,7 @@ SignPadCanvas::SignPadCanvas(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(boxSize);
     setCursor(Qt::CrossCursor);
+    setProperty("formValue", 0);
 }
 
 QSizeF SignPadCanvas::areaSize() const
@@ -63,6 +65,7 @@ void SignPadCanvas::clear()
     strokes_.clear();
     pressPoint_.reset();
     dragging_ = false;
+    setProperty("formValue", 0); // what the dialog compares for a drawn signature
     update();
 }
 
@@ -118,6 +121,7 @@ void SignPadCanvas::mouseMoveEvent(QMouseEvent* event)
     if (!dragging_) {
         strokes_.append(Stroke{*pressPoint_});
         dragging_ = true;
+        setProperty("formValue", int(strokes_.size())); // what the dialog compares for a drawn signature
     }
     // The pointer may leave the box; the stroke keeps following it.
     strokes_.last().append(toArea(event->position()));
@@ -132,7 +136,7 @@ void SignPadCanvas::mouseReleaseEvent(QMouseEvent* event)
     dragging_ = false;
 }
 
-SignPadDialog::SignPadDialog(const QString& title, QWidget* parent) : QDialog(parent)
+SignPadDialog::SignPadDialog(const QString& title, QWidget* parent) : FormDialog(parent)
 {
     setWindowTitle(title);
     auto* column = new QVBoxLayout(this);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
+
 #include <QByteArray>
-#include <QDialog>
 #include <QPointF>
 #include <QVector>
 #include <QWidget>
@@ -46,7 +47,7 @@ private:
 };
 
 // The sign pad dialog: title, the canvas, "지우기", "취소" and "입력".
-class SignPadDialog : public QDialog {
+class SignPadDialog : public FormDialog {
     Q_OBJECT
 public:
     SignPadDialog(const QString& title, QWidget* parent = nullptr);

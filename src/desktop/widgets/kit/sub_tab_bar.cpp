@@ -1,8 +1,10 @@
 #include "desktop/widgets/kit/sub_tab_bar.h"
 
+#include "desktop/widgets/kit/form_guard.h"
 #include "theme/theme_roles.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 
 namespace veltaro {
@@ -17,15 +19,26 @@ SubTabBar::SubTabBar(const QStringList& labels, int current, std::function<void(
     for (int i = 0; i < labels.size(); ++i) {
         auto* tab = new QPushButton(labels[i]);
         tab->setCursor(Qt::PointingHandCursor);
-        connect(tab, &QPushButton::clicked, this, [this, i] {
-            if (onSelect_)
-                onSelect_(i);
-        });
+        connect(tab, &QPushButton::clicked, this, [this, i] { tap(i); });
         row->addWidget(tab);
         tabs_.append(tab);
     }
     row->addStretch(1);
     restyle();
+}
+
+void SubTabBar::tap(int index)
+{
+    if (!onSelect_)
+        return;
+    if (keepsPages_) {
+        onSelect_(index);
+        return;
+    }
+    leaveFormsIn(parentWidget() ? parentWidget() : this, [self = QPointer<SubTabBar>(this), index] {
+        if (self && self->onSelect_)
+            self->onSelect_(index);
+    });
 }
 
 void SubTabBar::setCurrent(int current)

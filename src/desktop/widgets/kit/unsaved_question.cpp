@@ -31,8 +31,13 @@ void UnsavedQuestion::setInstance(std::shared_ptr<UnsavedQuestion> question)
     questionSlot() = question ? std::move(question) : std::make_shared<UnsavedDialogQuestion>();
 }
 
-UnsavedChoice UnsavedDialogQuestion::ask(QWidget* parent)
+UnsavedChoice UnsavedDialogQuestion::ask(QWidget* parent, UnsavedOffer offer)
 {
+    if (offer == UnsavedOffer::discardOnly)
+        return ConfirmDialog::ask(parent, QString::fromUtf8(title), QString::fromUtf8(discardMessage),
+                                  QStringLiteral("버리기"))
+                   ? UnsavedChoice::discard
+                   : UnsavedChoice::cancel;
     ConfirmDialog dialog(parent, QString::fromUtf8(title), QString::fromUtf8(message), QStringLiteral("저장"),
                          ConfirmDialog::Action::primary);
     QPushButton* discard = dialog.addAlternative(QStringLiteral("저장 안 함"), kDiscarded);

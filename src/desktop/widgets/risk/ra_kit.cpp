@@ -1,5 +1,6 @@
 #include "desktop/widgets/risk/ra_kit.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "models/sites/site.h"
 #include "theme/app_colors.h"
@@ -110,7 +111,7 @@ QByteArray readFile(const QString& path)
 
 namespace veltaro {
 
-RaImportConfirmDialog::RaImportConfirmDialog(const Spec& spec, QWidget* parent) : QDialog(parent)
+RaImportConfirmDialog::RaImportConfirmDialog(const Spec& spec, QWidget* parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("raImportConfirm"));
     setWindowTitle(spec.title);
@@ -198,7 +199,7 @@ bool RaBusyLayer::eventFilter(QObject* watched, QEvent* event)
 }
 
 RaNameDialog::RaNameDialog(const QString& title, const QString& hint, const QString& acceptLabel, QWidget* parent)
-    : QDialog(parent)
+    : FormDialog(parent)
 {
     setWindowTitle(title);
     setModal(true);

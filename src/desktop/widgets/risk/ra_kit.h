@@ -1,7 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
+
 #include <QByteArray>
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,7 +64,7 @@ QByteArray readFile(const QString& path);
 // The question before an Excel import is stored: what was read, the rejected rows' messages
 // (in a scrolling box at most 160 high) and "취소" with a filled accept button, enabled only
 // when there is something to store.
-class RaImportConfirmDialog : public QDialog {
+class RaImportConfirmDialog : public FormDialog {
     Q_OBJECT
 public:
     struct Line {
@@ -91,7 +92,7 @@ private:
 
 // A short question for one name: a text field with a hint and "취소" with an accept button.
 // The answer is the trimmed text; none for "취소", dismissal or an empty text.
-class RaNameDialog : public QDialog {
+class RaNameDialog : public FormDialog {
     Q_OBJECT
 public:
     RaNameDialog(const QString& title, const QString& hint, const QString& acceptLabel, QWidget* parent = nullptr);

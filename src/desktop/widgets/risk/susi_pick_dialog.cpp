@@ -1,5 +1,7 @@
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/pick_dialog_parts.h"
 #include "platform/async/async.h"
@@ -26,7 +28,7 @@ QString textOf(const std::optional<QString>& text) { return text.value_or(QStrin
 } // namespace
 
 SusiPickDialog::SusiPickDialog(QList<RaSusiItem> pool, int maxPicks, QWidget* parent)
-    : QDialog(parent), pool_(std::move(pool)), max_(maxPicks)
+    : FormDialog(parent), pool_(std::move(pool)), max_(maxPicks)
 {
     setWindowTitle(QStringLiteral("위험요인·대책 차출"));
     setFixedSize(680, 560);
@@ -42,10 +44,17 @@ SusiPickDialog::SusiPickDialog(QList<RaSusiItem> pool, int maxPicks, QWidget* pa
     layout->addLayout(titleRow);
 
     search_ = textField(QStringLiteral("위험요인·대책·공종 검색"), 36);
-    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    markSearchField(search_, 18);
     connect(search_, &QLineEdit::textChanged, this, &SusiPickDialog::setSearch);
     layout->addWidget(search_);
-    layout->addWidget(pickdialog::scrollOf(rows_), 1);
+    QWidget* list = pickdialog::scrollOf(rows_);
+    layout->addWidget(list, 1);
+    guardPicks(list, [this] {
+        QStringList picked;
+        for (int index : picked_)
+            picked << QString::number(index);
+        return picked;
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/risk/ra_line_items.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -20,7 +20,7 @@ namespace veltaro {
 
 // "위험요인·대책 차출": up to `maxPicks` lines of the site's ad-hoc hazard pool. Picks are
 // held by position, so a search never drops them; the answer is in pool order.
-class SusiPickDialog : public QDialog {
+class SusiPickDialog : public FormDialog {
     Q_OBJECT
 public:
     SusiPickDialog(QList<RaSusiItem> pool, int maxPicks, QWidget* parent = nullptr);

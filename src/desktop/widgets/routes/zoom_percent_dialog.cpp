@@ -1,5 +1,6 @@
 #include "desktop/widgets/routes/zoom_percent_dialog.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "theme/app_theme.h"
 #include "theme/theme_roles.h"
 
@@ -12,7 +13,7 @@
 
 namespace veltaro {
 
-ZoomPercentDialog::ZoomPercentDialog(QWidget* parent, long percent) : QDialog(parent)
+ZoomPercentDialog::ZoomPercentDialog(QWidget* parent, long percent) : FormDialog(parent)
 {
     setWindowTitle(QStringLiteral("확대 배율"));
     auto* column = new QVBoxLayout(this);

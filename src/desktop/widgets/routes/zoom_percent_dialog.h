@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "desktop/widgets/kit/form_dialog.h"
 
 #include <optional>
 
@@ -9,7 +9,7 @@ class QLineEdit;
 namespace veltaro {
 
 // "확대 배율": one number field in percent ("50 ~ 300"), "취소" and "적용"; Enter applies.
-class ZoomPercentDialog : public QDialog {
+class ZoomPercentDialog : public FormDialog {
     Q_OBJECT
 public:
     ZoomPercentDialog(QWidget* parent, long percent);

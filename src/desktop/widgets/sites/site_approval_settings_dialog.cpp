@@ -1,5 +1,6 @@
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
 
+#include "desktop/widgets/kit/form_guard.h"
 #include "platform/async/async.h"
 #include "platform/image/scaled_image.h"
 #include "platform/system/system_services.h"
@@ -70,7 +71,7 @@ QString pickFailureAction(SiteApprovalSettingsDialog::Image kind)
 } // namespace
 
 SiteApprovalSettingsDialog::SiteApprovalSettingsDialog(QWidget* parent, QString siteId, const QString& siteName)
-    : QDialog(parent), siteId_(std::move(siteId))
+    : FormDialog(parent), siteId_(std::move(siteId))
 {
     setModal(true);
     setWindowTitle(QStringLiteral("결재 설정"));
@@ -88,6 +89,15 @@ SiteApprovalSettingsDialog::SiteApprovalSettingsDialog(QWidget* parent, QString 
     pages_->addWidget(spinnerPage);
     pages_->addWidget(buildBody());
     column->addWidget(pages_);
+    saveFromQuestion([this] { save(); });
+    // The pictures live outside the inputs.
+    formGuard()->setExtraState([this] {
+        QStringList images;
+        for (Role role : {Role::safety, Role::manager})
+            for (Image kind : {Image::seal, Image::sign})
+                images << slot(role, kind).value.value_or(QString());
+        return images;
+    });
     load();
 }
 
@@ -106,7 +116,7 @@ QWidget* SiteApprovalSettingsDialog::buildHeader(const QString& siteName)
     close->setIcon(svgIcon(QStringLiteral("close"), Qt::white, 20));
     close->setToolTip(QStringLiteral("닫기"));
     close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    connect(close, &QToolButton::clicked, this, &FormDialog::reject);
     row->addWidget(title);
     row->addWidget(site, 1);
     row->addWidget(close);
@@ -249,6 +259,7 @@ void SiteApprovalSettingsDialog::showSettings(const std::optional<SiteApprovalSe
     loading_ = false;
     pages_->setCurrentIndex(1);
     adjustSize();
+    formGuard()->forget(); // as stored
     emit loadFinished();
 }
 
@@ -298,6 +309,7 @@ void SiteApprovalSettingsDialog::save()
         [this](std::exception_ptr error) {
             saving_ = false;
             saveBusy_->set(false);
+            formGuard()->saveFailed();
             Toast::showFailure(this, QStringLiteral("저장"), error);
         });
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/settings_kit.h"
 #include "models/sites/site_approval_settings.h"
-
-#include <QDialog>
 
 #include <memory>
 #include <optional>
@@ -16,8 +15,9 @@ class QStackedWidget;
 namespace veltaro {
 
 // The dialog "결재 설정" of one site: the names, seals ("직인") and signatures ("서명") of
-// the safety manager and the site agent. Nothing is stored before "저장".
-class SiteApprovalSettingsDialog : public QDialog {
+// the safety manager and the site agent. Nothing is stored before "저장"; its × and Esc ask
+// first about what was typed or picked (취소 / 저장 안 함 / 저장).
+class SiteApprovalSettingsDialog : public FormDialog {
     Q_OBJECT
 public:
     enum class Role { safety, manager };

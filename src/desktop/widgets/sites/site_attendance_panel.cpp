@@ -1,5 +1,6 @@
 #include "desktop/widgets/sites/site_attendance_panel.h"
 
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/settings_kit.h"
 #include "desktop/widgets/kit/side_sheet.h"
 #include "platform/async/async.h"
@@ -202,7 +203,7 @@ QWidget* SiteAttendancePanel::buildFooter()
     row->setSpacing(8);
     QPushButton* close = SettingsKit::outlinedButton(QStringLiteral("닫기"), [this] {
         if (SideSheet* sheet = SideSheet::of(this))
-            sheet->dismiss();
+            sheet->requestClose();
     });
     close->setFixedWidth(84);
     applyButton_ = SettingsKit::filledButton(QStringLiteral("이 값 넣기"), [this] { apply(); });
@@ -237,6 +238,11 @@ void SiteAttendancePanel::showLoaded(const std::optional<SiteAttendanceDefaults>
     loading_ = false;
     spinnerBox_->hide();
     content_->show();
+    if (FormGuard* guard = SideSheet::guardOf(this)) {
+        guard->forget(); // as stored
+        if (!loadFailed_)
+            guard->setSave([this] { save(); });
+    }
 }
 
 // The stored defaults are unknown after a failed load, so "저장" stays off: saving the
@@ -266,10 +272,17 @@ void SiteAttendancePanel::save()
         this, [values = current()] { SiteAttendanceDefaultsService::save(values); },
         [this] {
             setSaving(false);
-            Toast::show(this, QStringLiteral("저장 완료"));
+            const auto say = [this](const QString& text) { Toast::show(this, text); };
+            // The sheet stays open, or closes where a close that waited for this save asked.
+            if (FormGuard* guard = SideSheet::guardOf(this))
+                guard->saved(QStringLiteral("저장 완료"), say);
+            else
+                say(QStringLiteral("저장 완료"));
         },
         [this](std::exception_ptr error) {
             setSaving(false);
+            if (FormGuard* guard = SideSheet::guardOf(this))
+                guard->saveFailed();
             Toast::showFailure(this, QStringLiteral("저장"), error);
         });
 }

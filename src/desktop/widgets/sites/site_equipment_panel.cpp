@@ -1,6 +1,7 @@
 #include "desktop/widgets/sites/site_equipment_panel.h"
 #include "widgets/clickable_frame.h"
 
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/settings_kit.h"
 #include "desktop/widgets/kit/side_sheet.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -51,6 +53,8 @@ SiteEquipmentPanel::SiteEquipmentPanel(QString siteId, SiteEquipmentPanelOptions
         pickBar_ = buildPickBar();
         column->addWidget(pickBar_);
     }
+    // The list is stored at once; what the sheet guards is the form and, when picking, the pick.
+    views_->widget(0)->setProperty("formStateSkip", true);
     load();
 }
 
@@ -70,7 +74,7 @@ QWidget* SiteEquipmentPanel::buildListView()
     auto* top = new QHBoxLayout;
     QLineEdit* search = SettingsKit::input(QStringLiteral("검색 (제원이름 · 종류)"));
     search->setObjectName(QStringLiteral("equipmentSearch"));
-    search->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    markSearchField(search, 18);
     connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
     QPushButton* add = SettingsKit::filledButton(QStringLiteral("새 장비 등록"), [this] { openAdd(); });
     add->setIcon(kitIcon(KitIcon::add, Qt::white, 18));
@@ -104,7 +108,7 @@ QWidget* SiteEquipmentPanel::buildPickBar()
     removeChecked->setIcon(kitIcon(KitIcon::bin, AppColors::error, 16));
     QPushButton* close = SettingsKit::outlinedButton(QStringLiteral("닫기"), [this] {
         if (SideSheet* sheet = SideSheet::of(this))
-            sheet->dismiss();
+            sheet->requestClose();
     });
     row->addWidget(all);
     row->addWidget(removeChecked);
@@ -312,12 +316,32 @@ bool SiteEquipmentPanel::isFormShown() const { return views_->currentIndex() == 
 void SiteEquipmentPanel::showForm(bool shown)
 {
     views_->setCurrentIndex(shown ? 1 : 0);
+    views_->widget(1)->setProperty("formStateSkip", !shown);
     if (pickBar_)
         pickBar_->setVisible(!shown);
     if (shown) {
         formTitle_->setText(editingId_ ? QStringLiteral("제원 수정") : QStringLiteral("새 장비 등록"));
         saveButton_->setText(editingId_ ? QStringLiteral("저장") : QStringLiteral("등록"));
     }
+    guardForm();
+}
+
+void SiteEquipmentPanel::guardForm()
+{
+    FormGuard* guard = SideSheet::guardOf(this);
+    if (!guard)
+        return;
+    // As opened or closed: what is asked about is what is typed or picked from here on.
+    guard->forget();
+    if (isFormShown())
+        guard->setSave([this] { save(); });
+    else
+        guard->setSave({});
+    guard->setExtraState([this] {
+        QStringList picked = options_.pickMode && !isFormShown() ? selected_ : QStringList();
+        picked.sort();
+        return picked;
+    });
 }
 
 void SiteEquipmentPanel::openAdd()
@@ -412,7 +436,16 @@ void SiteEquipmentPanel::layoutRows()
 QLineEdit* SiteEquipmentPanel::titleInput(int row) const { return rows_.value(row).title; }
 QLineEdit* SiteEquipmentPanel::valueInput(int row) const { return rows_.value(row).value; }
 
-void SiteEquipmentPanel::cancelForm() { showForm(false); }
+void SiteEquipmentPanel::cancelForm()
+{
+    FormGuard* guard = SideSheet::guardOf(this);
+    if (!guard)
+        return showForm(false);
+    guard->requestLeave([self = QPointer<SiteEquipmentPanel>(this)] {
+        if (self)
+            self->showForm(false);
+    });
+}
 
 void SiteEquipmentPanel::save()
 {
@@ -448,11 +481,17 @@ void SiteEquipmentPanel::save()
             showForm(false);
             setSaving(false);
             load();
-            toast(QStringLiteral("저장 완료"));
             emit saved();
+            // The list again, or the sheet closes where a close that waited for this save asked.
+            if (FormGuard* guard = SideSheet::guardOf(this))
+                guard->saved(QStringLiteral("저장 완료"), [this](const QString& text) { toast(text); });
+            else
+                toast(QStringLiteral("저장 완료"));
         },
         [this](std::exception_ptr error) {
             setSaving(false);
+            if (FormGuard* guard = SideSheet::guardOf(this))
+                guard->saveFailed();
             Toast::showFailure(this, QStringLiteral("저장"), error);
         });
 }
@@ -520,7 +559,9 @@ SideSheet* showSiteEquipmentPanel(QWidget* page, const QString& siteId, const QS
                                   SiteEquipmentPanelOptions options)
 {
     SideSheet* sheet = SideSheet::open(page, QStringLiteral("우리현장 장비제원"), siteName, equipmentSheetWidth);
-    sheet->setBody(new SiteEquipmentPanel(siteId, std::move(options)));
+    auto* panel = new SiteEquipmentPanel(siteId, std::move(options));
+    sheet->setBody(panel);
+    panel->guardForm();
     return sheet;
 }
 

@@ -63,6 +63,9 @@ public:
     void apply();
     void deleteEntry(const SiteEquipment& entry);
     void deleteChecked();
+    // Points the sheet's guard at the form while it is shown (with its save) and, when picking,
+    // at the pick; the list itself is stored at once.
+    void guardForm();
 
     // Questions before a deletion; a test may answer them instead of a dialog.
     using Confirm = std::function<bool(QWidget* parent, const QString& message)>;

@@ -1,4 +1,5 @@
 #include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
+#include "desktop/widgets/kit/form_dialog.h"
 #include "widgets/clickable_frame.h"
 
 #include "desktop/widgets/kit/kit_icons.h"
@@ -50,7 +51,7 @@ QLabel* centred(const QString& text, const char* role)
 
 } // namespace
 
-TbmWorkerPickDialog::TbmWorkerPickDialog(const QString& siteId, QWidget* parent) : QDialog(parent), siteId_(siteId)
+TbmWorkerPickDialog::TbmWorkerPickDialog(const QString& siteId, QWidget* parent) : FormDialog(parent), siteId_(siteId)
 {
     setWindowTitle(QStringLiteral("참석자 명단"));
     setFixedSize(520, 560);
@@ -87,6 +88,7 @@ TbmWorkerPickDialog::TbmWorkerPickDialog(const QString& siteId, QWidget* parent)
     list_->setSpacing(0);
     auto* scroll = plainScrollArea(body);
     layout->addWidget(scroll, 1);
+    guardPicks(scroll, [this] { return QStringList(ticked_.cbegin(), ticked_.cend()); });
     layout->addWidget(divider());
 
     auto* bottom = new QHBoxLayout;

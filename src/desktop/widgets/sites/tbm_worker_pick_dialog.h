@@ -1,8 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/sites/tbm_worker.h"
 
-#include <QDialog>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -21,7 +21,7 @@ namespace veltaro {
 // The site's meeting-attendee roster: tick attendees, register new entries with an
 // optional signature, sign or re-sign entries. Answers the ticked entries in roster
 // order ("선택 넣기"), an empty list ("빈 행 직접 추가"), or nothing (cancel).
-class TbmWorkerPickDialog : public QDialog {
+class TbmWorkerPickDialog : public FormDialog {
     Q_OBJECT
 public:
     explicit TbmWorkerPickDialog(const QString& siteId, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "desktop/widgets/sites/worker_profile_picker.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
@@ -39,7 +41,7 @@ QLabel* presentTag() { return styledLabel(QStringLiteral("등록됨"), "pickerPr
 
 WorkerProfilePickerDialog::WorkerProfilePickerDialog(QList<WorkerProfile> profiles, QSet<QString> presentKeys,
                                                      KeyOf keyOf, QWidget* parent)
-    : QDialog(parent), profiles_(std::move(profiles)), present_(std::move(presentKeys)), keyOf_(std::move(keyOf))
+    : FormDialog(parent), profiles_(std::move(profiles)), present_(std::move(presentKeys)), keyOf_(std::move(keyOf))
 {
     setWindowTitle(QStringLiteral("근로자정보에서 불러오기"));
     for (const WorkerProfile& p : profiles_)
@@ -53,7 +55,7 @@ WorkerProfilePickerDialog::WorkerProfilePickerDialog(QList<WorkerProfile> profil
 
     searchField_ = new QLineEdit;
     searchField_->setPlaceholderText(QStringLiteral("이름 검색"));
-    searchField_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText), QLineEdit::LeadingPosition);
+    markSearchField(searchField_, 24);
     connect(searchField_, &QLineEdit::textChanged, this, &WorkerProfilePickerDialog::setSearch);
     layout->addWidget(searchField_);
 
@@ -66,6 +68,7 @@ WorkerProfilePickerDialog::WorkerProfilePickerDialog(QList<WorkerProfile> profil
     scroll->setWidget(body);
     scroll->setFixedSize(520, 520);
     layout->addWidget(scroll);
+    guardPicks(scroll, [this] { return QStringList(selected_.cbegin(), selected_.cend()); });
 
     auto* actions = new QHBoxLayout;
     actions->addStretch();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "models/sites/worker_profile.h"
 
-#include <QDialog>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -18,7 +18,7 @@ namespace veltaro {
 
 // Picks attendees among the registered worker profiles of a site. Profiles whose key is
 // already in the caller's document start unticked and carry the tag "등록됨".
-class WorkerProfilePickerDialog : public QDialog {
+class WorkerProfilePickerDialog : public FormDialog {
     Q_OBJECT
 public:
     using KeyOf = std::function<QString(const WorkerProfile&)>;

@@ -1,5 +1,6 @@
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/sign_pad.h"
 #include "platform/system/system_services.h"
 #include "services/kit/seal_image.h"
@@ -15,7 +16,7 @@
 
 namespace veltaro {
 
-SealChoiceDialog::SealChoiceDialog(QWidget* parent) : QDialog(parent)
+SealChoiceDialog::SealChoiceDialog(QWidget* parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("sealChoiceDialog"));
     setWindowTitle(QStringLiteral("직인 / 서명 등록"));

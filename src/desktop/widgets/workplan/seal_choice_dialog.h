@@ -1,7 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
+
 #include <QByteArray>
-#include <QDialog>
 
 #include <functional>
 
@@ -16,7 +17,7 @@ namespace veltaro {
 // The work plan's seats and the work permit's seals and signatures are filled through it.
 void chooseSealImage(QWidget* page, std::function<void(QByteArray)> onImage);
 
-class SealChoiceDialog : public QDialog {
+class SealChoiceDialog : public FormDialog {
     Q_OBJECT
 public:
     enum class Choice { none, draw, upload };

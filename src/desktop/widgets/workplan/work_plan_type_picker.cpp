@@ -1,5 +1,6 @@
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
@@ -36,7 +37,7 @@ QList<QList<const WorkPlanType*>> groupedKinds()
 }
 } // namespace
 
-WorkPlanTypePicker::WorkPlanTypePicker(QWidget* parent) : QDialog(parent)
+WorkPlanTypePicker::WorkPlanTypePicker(QWidget* parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("workPlanTypePicker"));
     setWindowTitle(QStringLiteral("새 작업계획서 — 종류 선택"));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "constants/workplan/work_plan_type.h"
+#include "desktop/widgets/kit/form_dialog.h"
 
-#include <QDialog>
 #include <QList>
 
 class QPushButton;
@@ -14,7 +14,7 @@ namespace veltaro {
 // chosen kind, or null when closed with "닫기" or Escape.
 const WorkPlanType* showWorkPlanTypePicker(QWidget* page);
 
-class WorkPlanTypePicker : public QDialog {
+class WorkPlanTypePicker : public FormDialog {
     Q_OBJECT
 public:
     explicit WorkPlanTypePicker(QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "desktop/widgets/workplan/wp_form_kit.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "platform/clock/clock.h"
 #include "theme/app_colors.h"
@@ -255,7 +256,7 @@ void WpTopBar::placeSaveFrame(QWidget* frame, QToolButton* frameBack, QPushButto
 }
 
 EarlierDocDialog::EarlierDocDialog(const QString& title, const QList<QPair<QString, QString>>& entries, QWidget* parent)
-    : QDialog(parent)
+    : FormDialog(parent)
 {
     setObjectName(QStringLiteral("earlierDocDialog"));
     setWindowTitle(title);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "desktop/widgets/kit/form_dialog.h"
+
 #include <QDate>
-#include <QDialog>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -100,7 +101,7 @@ WpTopBar wpTopBar(QWidget* page, const QString& title, const WpTopBarActions& ac
 
 // "이전 … 복사": one entry per earlier document (its name and, smaller, its date) under
 // lines; a click closes the dialog with that entry, a dismissal with nothing.
-class EarlierDocDialog : public QDialog {
+class EarlierDocDialog : public FormDialog {
     Q_OBJECT
 public:
     EarlierDocDialog(const QString& title, const QList<QPair<QString, QString>>& entries, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
+#include "support/unsaved_answers.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
 
@@ -119,33 +120,41 @@ TEST_F(SignPadDialogTest, ConfirmAnswersTheDrawing)
 
 TEST_F(SignPadDialogTest, EveryOtherEndAnswersNothing)
 {
+    // A drawn signature is asked about before 취소 or Esc drops it; 버리기 ends the pad.
+    test::ScopedUnsavedAnswers answers(UnsavedChoice::discard);
     struct Case {
         const char* name;
         bool draw;
         std::function<void(SignPadDialog*)> finish;
+        bool asks;
     };
     const Case cases[] = {
-        {"untouched pad confirmed", false, [](SignPadDialog* d) { button(d, QStringLiteral("입력"))->click(); }},
+        {"untouched pad confirmed", false, [](SignPadDialog* d) { button(d, QStringLiteral("입력"))->click(); }, false},
         {"cleared pad confirmed", true,
          [](SignPadDialog* d) {
              button(d, QStringLiteral("지우기"))->click();
              EXPECT_TRUE(d->isVisible()); // clearing keeps the dialog open
              button(d, QStringLiteral("입력"))->click();
-         }},
-        {"cancelled", true, [](SignPadDialog* d) { button(d, QStringLiteral("취소"))->click(); }},
+         },
+         false},
+        {"cancelled", true, [](SignPadDialog* d) { button(d, QStringLiteral("취소"))->click(); }, true},
         {"escape", true,
          [](SignPadDialog* d) {
              QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
              QApplication::sendEvent(d, &escape);
-         }},
+         },
+         true},
+        {"untouched pad cancelled", false, [](SignPadDialog* d) { button(d, QStringLiteral("취소"))->click(); }, false},
     };
     for (const Case& c : cases) {
+        const int asked = answers.asks();
         SignPadDialog* dialog = open();
         if (c.draw)
             drag(dialog->canvas(), {at(10, 10), at(200, 200)});
         c.finish(dialog);
         EXPECT_EQ(answered, 1) << c.name;
         EXPECT_FALSE(answer) << c.name;
+        EXPECT_EQ(answers.asks() - asked, c.asks ? 1 : 0) << c.name;
     }
 }
 

@@ -9,18 +9,65 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace veltaro {
 
 namespace {
+// The stop of one text area (limitTyping), its child: a later call finds and changes it.
+class TextAreaLimit : public QObject {
+public:
+    static constexpr const char* name = "textAreaLimit";
+
+    explicit TextAreaLimit(QPlainTextEdit* field) : QObject(field), field_(field)
+    {
+        setObjectName(QLatin1String(name));
+        connect(field->document(), &QTextDocument::contentsChange, this, &TextAreaLimit::changed);
+    }
+
+    int maxLength = 0;
+    QString whenFull;
+
+private:
+    void changed(int position, int removed, int added)
+    {
+        QTextDocument* document = field_->document();
+        // setPlainText loads with undo turned off: a stored text is kept whole.
+        if (added <= removed || !document->isUndoRedoEnabled())
+            return;
+        const int length = document->characterCount() - 1;
+        const int cut = std::min(length - maxLength, added - removed);
+        if (cut <= 0)
+            return;
+        // After the edit's own signals, as for a one-line field, unless the text moved on.
+        const int end = position + added;
+        QTimer::singleShot(0, this, [this, length, end, cut] {
+            QTextDocument* document = field_->document();
+            if (document->characterCount() - 1 != length)
+                return;
+            QTextCursor cursor(document);
+            cursor.setPosition(end - cut);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            Toast::show(field_->window(), whenFull);
+        });
+    }
+
+    QPlainTextEdit* field_;
+};
+
 class FocusOnShow : public QObject {
 public:
     FocusOnShow(QWidget* page, std::function<QWidget*()> firstField) : QObject(page), firstField_(std::move(firstField))
@@ -179,6 +226,31 @@ void limitTyping(QLineEdit* field, int maxLength, const QString& whenFull)
         });
     });
     QObject::connect(field, &QLineEdit::textChanged, field, [shown](const QString& now) { *shown = now; });
+}
+
+void limitTyping(QPlainTextEdit* field, int maxLength, const QString& whenFull)
+{
+    auto* limit = static_cast<TextAreaLimit*>(
+        field->findChild<QObject*>(QLatin1String(TextAreaLimit::name), Qt::FindDirectChildrenOnly));
+    if (!limit)
+        limit = new TextAreaLimit(field);
+    limit->maxLength = maxLength;
+    limit->whenFull = whenFull;
+}
+
+QString typedTextFullMessage(int maxLength)
+{
+    return QStringLiteral("%1자까지 입력할 수 있습니다").arg(QLocale(QLocale::Korean).toString(maxLength));
+}
+
+void limitTypedText(QPlainTextEdit* field, int maxLength)
+{
+    limitTyping(field, maxLength, typedTextFullMessage(maxLength));
+}
+
+void limitTypedText(QLineEdit* field, int maxLength)
+{
+    limitTyping(field, maxLength, typedTextFullMessage(maxLength));
 }
 
 void focusFieldInError(QLineEdit* field)

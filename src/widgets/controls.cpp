@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace veltaro {
 
@@ -41,30 +42,42 @@ public:
     QString whenFull;
 
 private:
-    void changed(int position, int removed, int added)
+    void changed(int, int removed, int added)
     {
-        QTextDocument* document = field_->document();
         // setPlainText loads with undo turned off: a stored text is kept whole.
-        if (added <= removed || !document->isUndoRedoEnabled())
+        if (!field_->document()->isUndoRedoEnabled())
             return;
-        const int length = document->characterCount() - 1;
-        const int cut = std::min(length - maxLength, added - removed);
-        if (cut <= 0)
+        if (field_->document()->characterCount() - 1 <= maxLength) {
+            grown_ = 0;
             return;
-        // After the edit's own signals, as for a one-line field, unless the text moved on.
-        const int end = position + added;
-        QTimer::singleShot(0, this, [this, length, end, cut] {
-            QTextDocument* document = field_->document();
-            if (document->characterCount() - 1 != length)
-                return;
-            QTextCursor cursor(document);
-            cursor.setPosition(end - cut);
-            cursor.setPosition(end, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-            Toast::show(field_->window(), whenFull);
-        });
+        }
+        grown_ = std::max(0, grown_ + added - removed);
+        if (grown_ > 0 && !pending_) {
+            pending_ = true;
+            // After the edit's own signals, as for a one-line field.
+            QTimer::singleShot(0, this, &TextAreaLimit::cut);
+        }
     }
 
+    // What the edits since the last look added past the limit goes, from where they left
+    // the cursor backwards: never text that was there before them.
+    void cut()
+    {
+        pending_ = false;
+        const int over = field_->document()->characterCount() - 1 - maxLength;
+        const int cut = std::min(over, std::exchange(grown_, 0));
+        if (cut <= 0)
+            return;
+        QTextCursor cursor = field_->textCursor();
+        const int end = cursor.position();
+        cursor.setPosition(std::max(0, end - cut));
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        Toast::show(field_->window(), whenFull);
+    }
+
+    int grown_ = 0;
+    bool pending_ = false;
     QPlainTextEdit* field_;
 };
 

@@ -261,10 +261,7 @@ void limitTypedText(QPlainTextEdit* field, int maxLength)
     limitTyping(field, maxLength, typedTextFullMessage(maxLength));
 }
 
-void limitTypedText(QLineEdit* field, int maxLength)
-{
-    limitTyping(field, maxLength, typedTextFullMessage(maxLength));
-}
+void limitTypedText(QLineEdit* field, int maxLength) { limitTyping(field, maxLength, typedTextFullMessage(maxLength)); }
 
 void focusFieldInError(QLineEdit* field)
 {

@@ -780,10 +780,10 @@ void RestEngine::checkTextLimits(const Call& call, const QList<qint64>& rowids, 
             continue;
         const QByteArray column = "t0." + quoteIdent(c.name);
         const QByteArray most = QByteArray::number(*bound);
-        tooLong << (c.type == ColumnType::Text ? "length(" + column + ") > " + most
-                                               : "(json_valid(" + column + ") AND EXISTS (SELECT 1 FROM json_tree("
-                                                     + column + ") j WHERE j.type = 'text' AND length(j.atom) > "
-                                                     + most + "))");
+        tooLong << (c.type == ColumnType::Text
+                        ? "length(" + column + ") > " + most
+                        : "(json_valid(" + column + ") AND EXISTS (SELECT 1 FROM json_tree(" + column
+                              + ") j WHERE j.type = 'text' AND length(j.atom) > " + most + "))");
         measured.append({c.name, *bound});
     }
     if (measured.isEmpty())
@@ -798,10 +798,10 @@ void RestEngine::checkTextLimits(const Call& call, const QList<qint64>& rowids, 
     if (!statement->step())
         return;
     const auto& [name, most] = measured.value(statement->int64(0));
-    throw RestError(400, "23514",
-                    QString("new row for relation \"%1\" violates check constraint \"%1_%2_text\"")
-                        .arg(call.table.name, name),
-                    QString("%1 is at most %2 characters.").arg(name).arg(most));
+    throw RestError(
+        400, "23514",
+        QString("new row for relation \"%1\" violates check constraint \"%1_%2_text\"").arg(call.table.name, name),
+        QString("%1 is at most %2 characters.").arg(name).arg(most));
 }
 
 // Every check a written row must pass, whichever call wrote it (an insert, an update, an

@@ -171,8 +171,9 @@ void Schema::declareTextLimit(const TextLimit& limit)
                                      .toStdString());
     for (const UnboundedText& named : unbounded_) {
         if (!limit.column.isEmpty() && named.table == limit.table && named.column == limit.column)
-            throw std::runtime_error(
-                QString("text limit %1.%2: the column is named unbounded").arg(limit.table, limit.column).toStdString());
+            throw std::runtime_error(QString("text limit %1.%2: the column is named unbounded")
+                                         .arg(limit.table, limit.column)
+                                         .toStdString());
     }
     for (TextLimit& existing : textLimits_) {
         if (existing.table == limit.table && existing.column == limit.column) {

@@ -260,14 +260,15 @@ TEST(DdlParser, ReadsBoundsAndLinksColumnByColumn)
                            "insert into access.rules (target, rule) values ('lines', 'child of logs via log_id');\n";
     QByteArrayList ddl;
     const Schema schema =
-        parse(tables + "insert into access.text_limits (source, max_chars) values ('logs', '100');\n"
-                       "insert into access.column_text_limits (source, column_name, max_chars) values\n"
-                       "  ('logs', 'sign', '5000'), ('lines', 'line_of', '36');\n"
-                       "insert into access.unbounded_text (source, column_name, reason) values\n"
-                       "  ('logs', 'extra', '측정기가 보낸 그대로');\n"
-                       "insert into access.site_links (source, link, target) values ('logs', 'folder_id', 'folders');\n"
-                       "insert into access.site_links (source, link, target, missing_ok) values\n"
-                       "  ('lines', 'line_of', 'logs', true);",
+        parse(tables
+                  + "insert into access.text_limits (source, max_chars) values ('logs', '100');\n"
+                    "insert into access.column_text_limits (source, column_name, max_chars) values\n"
+                    "  ('logs', 'sign', '5000'), ('lines', 'line_of', '36');\n"
+                    "insert into access.unbounded_text (source, column_name, reason) values\n"
+                    "  ('logs', 'extra', '측정기가 보낸 그대로');\n"
+                    "insert into access.site_links (source, link, target) values ('logs', 'folder_id', 'folders');\n"
+                    "insert into access.site_links (source, link, target, missing_ok) values\n"
+                    "  ('lines', 'line_of', 'logs', true);",
               &ddl);
     EXPECT_EQ(schema.textBound("logs", "note"), 100);
     EXPECT_EQ(schema.textBound("logs", "sign"), 5000);

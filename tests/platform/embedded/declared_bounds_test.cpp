@@ -37,8 +37,9 @@ QStringList unboundedColumns(const Schema& schema)
         for (const Column& c : table.columns) {
             if (c.type != ColumnType::Text && c.type != ColumnType::Jsonb)
                 continue;
-            const bool sized = std::any_of(schema.jsonLimits().begin(), schema.jsonLimits().end(),
-                                           [&](const JsonLimit& l) { return l.table == table.name && l.column == c.name; });
+            const bool sized =
+                std::any_of(schema.jsonLimits().begin(), schema.jsonLimits().end(),
+                            [&](const JsonLimit& l) { return l.table == table.name && l.column == c.name; });
             const bool named =
                 std::any_of(schema.unboundedText().begin(), schema.unboundedText().end(),
                             [&](const UnboundedText& u) { return u.table == table.name && u.column == c.name; });
@@ -65,9 +66,10 @@ QStringList unlinkedReferences(const Schema& schema)
             const auto key = std::find_if(table.foreignKeys.begin(), table.foreignKeys.end(),
                                           [&](const ForeignKey& k) { return k.columns == QStringList{c.name}; });
             const bool names = key != table.foreignKeys.end() ? schema.sitePath(key->refTable).has_value()
-                                                               : c.type == ColumnType::Uuid || c.name.endsWith("_id");
-            const bool linked = std::any_of(schema.siteLinks().begin(), schema.siteLinks().end(),
-                                            [&](const SiteLink& l) { return l.table == table.name && l.column == c.name; });
+                                                              : c.type == ColumnType::Uuid || c.name.endsWith("_id");
+            const bool linked =
+                std::any_of(schema.siteLinks().begin(), schema.siteLinks().end(),
+                            [&](const SiteLink& l) { return l.table == table.name && l.column == c.name; });
             if (names && !linked)
                 out << table.name + "." + c.name;
         }
@@ -103,7 +105,8 @@ TEST(DeclaredBounds, EveryTextColumnIsBoundedOrNamedWithItsReason)
                                                           "access.column_text_limits, or name them in "
                                                           "access.unbounded_text with the reason";
     for (const UnboundedText& named : schema.unboundedText())
-        EXPECT_FALSE(named.reason.trimmed().isEmpty()) << named.table.toStdString() << "." << named.column.toStdString();
+        EXPECT_FALSE(named.reason.trimmed().isEmpty())
+            << named.table.toStdString() << "." << named.column.toStdString();
 
     // A column added later is caught, in a bounded table too when named unbounded.
     const Schema later = programSchema("create table public.later_notes (id uuid primary key, body text, meta jsonb);\n"
@@ -125,16 +128,18 @@ TEST(DeclaredBounds, EveryReferenceBetweenSiteTablesIsALinkOrNamedWithItsReason)
     }
     QStringList unlinked = unlinkedReferences(schema);
     for (const QString& column : named)
-        EXPECT_TRUE(unlinked.removeOne(column)) << column.toStdString() << " is named but no longer an unlinked "
-                                                                           "reference: drop it from kNotLinks";
+        EXPECT_TRUE(unlinked.removeOne(column)) << column.toStdString()
+                                                << " is named but no longer an unlinked "
+                                                   "reference: drop it from kNotLinks";
     EXPECT_EQ(unlinked, QStringList()) << "link them in access.site_links, or name them in kNotLinks with the reason";
 
     // The references the checks found wanting, through a parent on either side too.
     QStringList links;
     for (const SiteLink& link : schema.siteLinks())
         links << link.table + "." + link.column;
-    for (const char* found : {"doc_files.folder_id", "doc_folders.parent_id", "ra_regular_items.work_type_id",
-                              "ra_susi_items.work_type_id", "tbm_pairs.susi_item_id", "worker_profiles.education_log_id"})
+    for (const char* found :
+         {"doc_files.folder_id", "doc_folders.parent_id", "ra_regular_items.work_type_id", "ra_susi_items.work_type_id",
+          "tbm_pairs.susi_item_id", "worker_profiles.education_log_id"})
         EXPECT_TRUE(links.contains(found)) << found;
 
     // A reference added later is caught: a key into a site table, or an id kept as text.

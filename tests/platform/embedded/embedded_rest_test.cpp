@@ -82,10 +82,11 @@ TEST_F(EmbeddedRest, LongEscapedTextsEmptyTextsAndNullsReadBackAsStored)
     const QString escapes = QString("\"\\\n") + QChar(1) + QChar(0x1f) + "\t\r가";
     const QStringList texts{escapes.repeated(12000), QString(), QString("a").repeated(70000) + escapes};
     for (qsizetype i = 0; i < texts.size(); ++i)
-        insert("tbm_workers", QJsonArray{QJsonObject{
-                                  {"site_id", siteIds[0]}, {"name", QStringLiteral("긴 서명 %1").arg(i)}, {"signature", texts[i]}}});
-    insert("tbm_workers", QJsonArray{QJsonObject{
-                              {"site_id", siteIds[0]}, {"name", "긴 서명 없음"}, {"signature", QJsonValue::Null}}});
+        insert("tbm_workers",
+               QJsonArray{QJsonObject{
+                   {"site_id", siteIds[0]}, {"name", QStringLiteral("긴 서명 %1").arg(i)}, {"signature", texts[i]}}});
+    insert("tbm_workers",
+           QJsonArray{QJsonObject{{"site_id", siteIds[0]}, {"name", "긴 서명 없음"}, {"signature", QJsonValue::Null}}});
     const HttpResponse read = get("/rest/v1/tbm_workers?select=signature&name=like." + enc("긴 서명*"));
     ASSERT_EQ(read.status, 200);
     const QJsonArray rows = json(read).toArray();

@@ -74,50 +74,45 @@ TEST_F(LinksAndTextBounds, ARowOfOneSiteNamesOnlyRowsOfThatSite)
     const QString fileA = one("doc_files", {{"site_id", siteA}, {"doc_type", "기타"}, {"name", "A 파일"}});
     const QString regularItemA = one("ra_regular_items", {{"regular_id", regularA}});
     const QByteArray admin = token;
+    const QByteArray file = "PATCH doc_files?id=eq." + fileA.toUtf8();
+    const QJsonObject newFile{{"site_id", siteA}, {"doc_type", "기타"}, {"name", "x"}};
+    const QJsonObject regularLine{{"regular_id", regularA}}, susiLine{{"susi_id", susiA}};
+    const QJsonObject pair{{"tbm_log_id", tbmA}}, check{{"site_id", siteA}};
+    const QByteArray regularLineA = "PATCH ra_regular_items?id=eq." + regularItemA.toUtf8();
+    const QString gone = "7a000000-0000-4000-8000-0000000000ff";
+    auto with = [](QJsonObject row, const QString& key, const QString& value) {
+        row.insert(key, value);
+        return row;
+    };
     const struct {
         const char* what;
         QByteArray as;
-        QByteArray method;
-        QByteArray path;
+        QByteArray request; // method and path
         QJsonObject body;
         int status;
     } cases[] = {
-        {"a file into B's folder", managerA, "POST", "doc_files",
-         {{"site_id", siteA}, {"doc_type", "기타"}, {"name", "x"}, {"folder_id", folderB}}, 409},
-        {"a file moved into B's folder", managerA, "PATCH", "doc_files?id=eq." + fileA.toUtf8(),
-         {{"folder_id", folderB}}, 409},
-        {"the administrator moves it there", admin, "PATCH", "doc_files?id=eq." + fileA.toUtf8(),
-         {{"folder_id", folderB}}, 409},
-        {"a folder under B's folder", managerA, "POST", "doc_folders",
-         {{"site_id", siteA}, {"doc_type", "기타"}, {"name", "x"}, {"parent_id", folderB}}, 409},
-        {"a regular line with B's work type", managerA, "POST", "ra_regular_items",
-         {{"regular_id", regularA}, {"work_type_id", typeB}}, 409},
-        {"a regular line moved to B's work type", managerA, "PATCH", "ra_regular_items?id=eq." + regularItemA.toUtf8(),
-         {{"work_type_id", typeB}}, 409},
-        {"an ad-hoc line with B's work type", managerA, "POST", "ra_susi_items",
-         {{"susi_id", susiA}, {"work_type_id", typeB}}, 409},
-        {"a TBM line drawn from B's assessment", managerA, "POST", "tbm_pairs",
-         {{"tbm_log_id", tbmA}, {"susi_item_id", susiItemB}}, 409},
-        {"a TBM hazard drawn from B's assessment", managerA, "POST", "tbm_potentials",
-         {{"tbm_log_id", tbmA}, {"susi_item_id", susiItemB}}, 409},
-        {"a daily check naming B's TBM log", managerA, "POST", "daily_check_logs",
-         {{"site_id", siteA}, {"tbm_log_id", tbmB}}, 409},
-        {"a file into A's folder", managerA, "PATCH", "doc_files?id=eq." + fileA.toUtf8(), {{"folder_id", folderA}},
-         204},
-        {"an ad-hoc line with A's work type", managerA, "POST", "ra_susi_items",
-         {{"susi_id", susiA}, {"work_type_id", typeA}}, 201},
-        {"a TBM line drawn from A's assessment", managerA, "POST", "tbm_pairs",
-         {{"tbm_log_id", tbmA}, {"susi_item_id", susiItemA}}, 201},
-        {"a TBM line whose assessment line is gone", managerA, "POST", "tbm_pairs",
-         {{"tbm_log_id", tbmA}, {"susi_item_id", "7a000000-0000-4000-8000-0000000000ff"}}, 201},
-        {"a daily check naming a gone TBM log", managerA, "POST", "daily_check_logs",
-         {{"site_id", siteA}, {"tbm_log_id", "7a000000-0000-4000-8000-0000000000fe"}}, 201},
-        {"a folder under a gone folder", managerA, "POST", "doc_folders",
-         {{"site_id", siteA}, {"doc_type", "기타"}, {"name", "x"}, {"parent_id", "7a000000-0000-4000-8000-0000000000fd"}},
+        {"a file into B's folder", managerA, "POST doc_files", with(newFile, "folder_id", folderB), 409},
+        {"a file moved into B's folder", managerA, file, {{"folder_id", folderB}}, 409},
+        {"the administrator moves it there", admin, file, {{"folder_id", folderB}}, 409},
+        {"a folder under B's folder", managerA, "POST doc_folders", with(newFile, "parent_id", folderB), 409},
+        {"a regular line, B's work type", managerA, "POST ra_regular_items", with(regularLine, "work_type_id", typeB),
          409},
+        {"a regular line moved to B's work type", managerA, regularLineA, {{"work_type_id", typeB}}, 409},
+        {"an ad-hoc line, B's work type", managerA, "POST ra_susi_items", with(susiLine, "work_type_id", typeB), 409},
+        {"a TBM line from B's assessment", managerA, "POST tbm_pairs", with(pair, "susi_item_id", susiItemB), 409},
+        {"a TBM hazard from B's assessment", managerA, "POST tbm_potentials", with(pair, "susi_item_id", susiItemB),
+         409},
+        {"a daily check with B's TBM log", managerA, "POST daily_check_logs", with(check, "tbm_log_id", tbmB), 409},
+        {"a folder under a gone folder", managerA, "POST doc_folders", with(newFile, "parent_id", gone), 409},
+        {"a file into A's folder", managerA, file, {{"folder_id", folderA}}, 204},
+        {"an ad-hoc line, A's work type", managerA, "POST ra_susi_items", with(susiLine, "work_type_id", typeA), 201},
+        {"a TBM line from A's assessment", managerA, "POST tbm_pairs", with(pair, "susi_item_id", susiItemA), 201},
+        {"a TBM line from a gone line", managerA, "POST tbm_pairs", with(pair, "susi_item_id", gone), 201},
+        {"a daily check with a gone TBM log", managerA, "POST daily_check_logs", with(check, "tbm_log_id", gone), 201},
     };
     for (const auto& c : cases) {
-        const HttpResponse answer = call(c.method, "/rest/v1/" + c.path, toBytes(c.body), {}, c.as);
+        const HttpResponse answer =
+            call(c.request.section(' ', 0, 0), "/rest/v1/" + c.request.section(' ', 1), toBytes(c.body), {}, c.as);
         EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.constData();
         if (c.status == 409)
             EXPECT_EQ(code(answer), "23503") << c.what;
@@ -209,7 +204,8 @@ TEST_F(LinksAndTextBounds, AWorkersCaptionIsBoundedAndAnOlderLongOneStaysDeletab
     EXPECT_EQ(code(refused), "23514");
     QJsonObject typed = photo;
     typed.insert("caption", "2025-07-01|" + QString(400, QChar(u'가')));
-    EXPECT_EQ(call("POST", photos, toBytes(typed), {}, workerA).status, 201) << "what the desktop's caption field takes";
+    EXPECT_EQ(call("POST", photos, toBytes(typed), {}, workerA).status, 201)
+        << "what the desktop's caption field takes";
 
     const QString old = one("photo_sheet_items", photo);
     storeBefore("photo_sheet_items", old, "caption", QString(20000, QChar(u'가')));

@@ -47,7 +47,8 @@ TEST(TypedTextBounds, WhatTheProgramWritesFitsTheDeclaredBounds)
     const Schema schema = declared();
     // A caption is the date, "|" and at most what the field takes.
     const qint64 caption = QStringLiteral("2025-07-01|").size() + PhotoSheetPdf::captionMaxLength;
-    for (const char* photos : {"photo_sheet_items", "education_log_photos", "env_cost_photos", "safety_health_cost_photos"})
+    for (const char* photos :
+         {"photo_sheet_items", "education_log_photos", "env_cost_photos", "safety_health_cost_photos"})
         EXPECT_GE(boundOf(schema, photos, "caption"), caption) << photos;
 
     // A seal or signature is a picture of at most SealImage::maxBytes, as base64.
@@ -56,13 +57,20 @@ TEST(TypedTextBounds, WhatTheProgramWritesFitsTheDeclaredBounds)
         const char* table;
         const char* column;
     } pictures[] = {
-        {"site_approval_settings", "safety_seal"},  {"site_approval_settings", "manager_sign"},
-        {"daily_check_logs", "seal_manager"},       {"education_logs", "instructor_signature"},
-        {"safety_health_costs", "seal_writer"},     {"environmental_costs", "seal_reviewer"},
-        {"tbm_logs", "leader_sign"},                {"tbm_attendees", "signature"},
-        {"tbm_workers", "signature"},               {"ra_meeting_attendees", "signature"},
-        {"safety_council_attendees", "signature"},  {"ppe_logs", "receiver_sign"},
-        {"work_permit_logs", "signatures"},         {"work_plan_logs", "sections"},
+        {"site_approval_settings", "safety_seal"},
+        {"site_approval_settings", "manager_sign"},
+        {"daily_check_logs", "seal_manager"},
+        {"education_logs", "instructor_signature"},
+        {"safety_health_costs", "seal_writer"},
+        {"environmental_costs", "seal_reviewer"},
+        {"tbm_logs", "leader_sign"},
+        {"tbm_attendees", "signature"},
+        {"tbm_workers", "signature"},
+        {"ra_meeting_attendees", "signature"},
+        {"safety_council_attendees", "signature"},
+        {"ppe_logs", "receiver_sign"},
+        {"work_permit_logs", "signatures"},
+        {"work_plan_logs", "sections"},
         {"safety_work_logs", "content"},
     };
     for (const auto& p : pictures)

@@ -11,7 +11,10 @@
 // from a list 3 with one read of the list, a site switch on home none, every editor's save
 // (the 20-photo sheet and a cost statement's page move too) at most 3 waves until it ends and
 // 3 more until its PDF is in the archive, and at most 1 connection opened per action after the
-// first. A missed goal is listed at the end and the run answers 1.
+// first. The 20-photo sheet opens with its photos shown in 2 waves, its downloads counted, and
+// its save with a caption typed (the field left as "저장" is pressed) opens at most 1
+// connection until archived (checked; the other actions' connections are printed). A missed
+// goal is listed at the end and the run answers 1.
 // Run: build/benchmarks/roundtrips/veltaro_round_trip_benchmark [--rtt-ms 100] [--requests]
 // (--rtt-ms 0: counts only; --requests: every action's requests with their waves)
 #include "desktop/desktop_routes.h"
@@ -62,6 +65,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 
 using namespace veltaro;
 
@@ -165,6 +169,14 @@ struct Goals {
                           .arg(most);
     }
     void fail(const std::string& what) { missed << QString::fromStdString(what); }
+    void checkConnections(const std::string& action, const Measured& m, qint64 most)
+    {
+        if (m.connections > most)
+            missed << QStringLiteral("%1: %2 connections opened, at most %3")
+                          .arg(QString::fromStdString(action))
+                          .arg(m.connections)
+                          .arg(most);
+    }
 };
 
 Goals goals;
@@ -179,15 +191,19 @@ bool saveFailed(QWidget* editor)
     return toast && toast->text().contains(QStringLiteral("실패"));
 }
 
-// Presses "저장" on an editor as it stands: until the save ends (the editor would close) and
-// until its archive ran.
-void measureSave(const std::string& name, DocEditor* editor, Meter& meter, int rttMs)
+// Presses "저장" on an editor as it stands (`pressing` runs first, counted with it): until the
+// save ends (the editor would close) and until its archive ran. Answers the count until archived.
+Measured measureSave(const std::string& name, DocEditor* editor, Meter& meter, int rttMs,
+                     const std::function<void()>& pressing = {})
 {
+    Measured archived;
     editor->show();
     test::waitUntil([&] { return !editor->isPreparing(); }, kTimeoutMs);
     test::settle(kTimeoutMs);
     if (editor->saveButton() && editor->saveButton()->isVisible()) {
         meter.start();
+        if (pressing)
+            pressing();
         editor->saveButton()->click();
         // Some editors commit the input method's text first and start the save a moment later.
         test::waitUntil([&] { return editor->isSaving() || editor->hasLeft(); }, 2000);
@@ -195,12 +211,14 @@ void measureSave(const std::string& name, DocEditor* editor, Meter& meter, int r
         const Measured saved = meter.now();
         goals.check(name + " save, until saved", saved, rttMs, kSaveWaves);
         test::settle(kTimeoutMs);
-        goals.check(name + " save, until archived", meter.now(), rttMs, saved.waves + kArchiveWaves);
+        archived = meter.now();
+        goals.check(name + " save, until archived", archived, rttMs, saved.waves + kArchiveWaves);
         if (saveFailed(editor))
             goals.fail(name + " save failed: " + Toast::current(editor->window())->text().toStdString());
     }
     delete editor;
     test::settle(kTimeoutMs);
+    return archived;
 }
 
 // Every editor opened on a document stored beforehand, until what it opens with is read; then
@@ -233,19 +251,28 @@ void measureEditorOpenings(const test::SiteRef& site, Meter& meter, int rttMs)
     }
 }
 
-// A photo sheet of 20 photos saved: its captions are written with it.
+// A photo sheet of 20 photos opened until every photo shows (their downloads counted), then
+// saved with a caption typed and its field left as "저장" is pressed: the captions go with the
+// sheet in its one request, and its PDF prints the copies the editor showed.
 void measurePhotoSheetSave(const test::SiteRef& site, const PhotoSheet& sheet, Meter& meter, int rttMs)
 {
     QWidget window;
     window.resize(1440, 900);
     window.show();
-    for (int i = int(PhotoSheetService::list(PhotoOwnerType::independent, sheet.id).size()); i < 20; ++i)
-        PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.jpg").arg(i),
-                                  test::imageBytes(QSize(640, 480), Qt::darkCyan, QImage::Format_RGB32, "JPG"), i);
-    measureSave("PhotoSheetWrite, 20 photos",
-                new PhotoSheetWrite(
-                    site, sheet, [] {}, &window),
-                meter, rttMs);
+    test::growPhotoSheet(sheet, 20);
+    test::settle(kTimeoutMs);
+    meter.start();
+    PhotoSheetWrite* editor = test::openPhotoSheet(site, sheet, &window, kTimeoutMs);
+    if (!editor) {
+        goals.fail("the 20-photo sheet did not show its photos");
+        return;
+    }
+    goals.check("PhotoSheetWrite, 20 photos open, photos shown", meter.now(), rttMs, 2);
+    const std::string name = "PhotoSheetWrite, 20 photos, a caption typed,";
+    const Measured archived = measureSave(name, editor, meter, rttMs, [editor] {
+        test::typeCaptionAndLeave(*editor->panel(), 0, QStringLiteral("기초 타설"));
+    });
+    goals.checkConnections(name + " save, until archived", archived, 1);
 }
 
 // A heat-index log opened from its list (the list names the log, so its photos come along).

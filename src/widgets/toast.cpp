@@ -95,6 +95,7 @@ Toast* Toast::showPersistent(QWidget* page, const QString& text, Persistent opti
         return nullptr;
     Toast* toast = raise(page, text, options.actionLabel, std::move(options.action));
     toast->onDismissed_ = std::move(options.onDismissed);
+    toast->staysUntilClosed_ = true;
     toast->addCloseButton();
     // A bar about an editor's rows means nothing once the editor is put away.
     if (page != page->window())

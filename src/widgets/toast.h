@@ -57,6 +57,8 @@ public:
     void dismiss();
     // Whether a newer toast took this one's place (rather than the person or its timer).
     bool wasReplaced() const { return replaced_; }
+    // A bar that stays until it is closed (a failure the person has not read yet).
+    bool staysUntilClosed() const { return staysUntilClosed_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +76,7 @@ private:
     std::function<void()> onDismissed_;
     bool closed_ = false;
     bool replaced_ = false;
+    bool staysUntilClosed_ = false;
 };
 
 } // namespace veltaro

@@ -14,6 +14,7 @@
 #include "services/tbm/tbm_service.h"
 #include "support/embedded_backend.h"
 #include "support/memory_preferences.h"
+#include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
 #include "support/round_trip_paths.h"
 #include "support/stored_rows.h"
@@ -26,6 +27,8 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QThreadPool>
+
+#include <functional>
 
 namespace veltaro {
 namespace {
@@ -135,6 +138,50 @@ TEST_F(ArchiveNoticeTest, ARefusedRunIsSaidWithoutARetry)
     ASSERT_TRUE(bar);
     EXPECT_FALSE(bar->findChild<QPushButton*>(QStringLiteral("toastAction")));
     EXPECT_TRUE(bar->findChild<QPushButton*>(QStringLiteral("toastClose"))) << "stays until it is closed";
+}
+
+// News of the archive says a save was done: it never covers a save's failure that the person
+// has not closed ("저장 실패" of a save that did not go through). It waits, the latest news
+// showing once the failure is closed.
+TEST_F(ArchiveNoticeTest, ArchiveNewsWaitsBehindASavesFailure)
+{
+    struct News {
+        const char* what;
+        std::function<void()> emitIt;
+        QString shown;
+    };
+    ArchiveRetryNotifier& notifier = ArchiveRetry::notifier();
+    const QString title = QStringLiteral("사진대지");
+    const QString reason = QStringLiteral("서버에 연결할 수 없습니다");
+    const QList<News> table{
+        {"an archive run failed", [&] { emit notifier.failed(title, reason, 1); },
+         ArchiveNotice::failureText(title, reason, 1)},
+        {"every owed run filed", [&] { emit notifier.allLanded(1); }, ArchiveNotice::filedText(1)},
+        {"a run refused", [&] { emit notifier.refused(title, reason); }, ArchiveNotice::refusedText(title, reason)},
+    };
+    for (const News& news : table) {
+        SCOPED_TRACE(news.what);
+        Toast* failure = Toast::showFailure(router.view(), QStringLiteral("저장 실패: 서버에 연결할 수 없습니다"));
+        news.emitIt();
+        ASSERT_TRUE(test::settle());
+        EXPECT_EQ(toastText(), failure->text());
+        failure->dismiss();
+        ASSERT_TRUE(test::waitUntil([&] { return toastText() == news.shown; })) << toastText().toStdString();
+        if (Toast* shown = Toast::current(router.view()->window()))
+            shown->dismiss();
+        ASSERT_TRUE(test::settle());
+    }
+
+    // Two pieces of news while the failure shows: the latest is the one told.
+    Toast* failure = Toast::showFailure(router.view(), QStringLiteral("저장 실패: 서버에 연결할 수 없습니다"));
+    emit notifier.failed(title, reason, 1);
+    emit notifier.allLanded(1);
+    ASSERT_TRUE(test::settle());
+    EXPECT_EQ(toastText(), failure->text());
+    test::saveShot(router.view(), "archive_news_behind_a_save_failure.png");
+    failure->dismiss();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText() == ArchiveNotice::filedText(1); }))
+        << toastText().toStdString();
 }
 
 TEST(ArchiveNoticeTexts, NameTheDocumentHowManyAndThatTheSaveStands)

@@ -10,10 +10,13 @@
 #include "desktop/screens/heat/heat_index_write_screen.h"
 #include "desktop/screens/home/desktop_home_screen.h"
 #include "desktop/screens/home/site_manager_home.h"
+#include "desktop/screens/photosheet/photo_sheet_write.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/widgets/archive/archive_notice.h"
 #include "desktop/widgets/kit/doc_editor.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/accounts/auth_service.h"
 #include "services/archive/archive_entry.h"
@@ -23,6 +26,7 @@
 #include "services/archive/document_archive_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/sites/site_scope.h"
 #include "services/tbm/tbm_service.h"
 #include "support/dialogs.h"
@@ -33,6 +37,7 @@
 #include "support/pinned_clock.h"
 #include "support/request_waves.h"
 #include "support/round_trip_paths.h"
+#include "support/shown_text.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
 #include "widgets/toast.h"
@@ -43,6 +48,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QThreadPool>
+
+#include <functional>
 
 #include <iostream>
 #include <ostream>
@@ -535,6 +542,71 @@ INSTANTIATE_TEST_SUITE_P(Editors, EditorOpenings, ::testing::ValuesIn(test::ever
                          [](const ::testing::TestParamInfo<test::EditorCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A photo sheet of 20 photos 100 ms away: it opens with its photos in two waves (the list,
+// then every print copy at once; no camera original), and "저장" with a caption typed and its
+// field left sends the title and every caption in the sheet's one request, archived in at most
+// three more waves from the copies it showed: no caption write of its own, no download, one
+// archive run.
+TEST(PhotoSheetRoundTrips, TwentyPhotosOpenInTwoWavesAndACaptionGoesInTheSheetsOneSave)
+{
+    test::EditorBench bench;
+    const PhotoSheet sheet = PhotoSheetService::createSheet(
+        {.siteId = bench.site.id, .siteName = bench.site.name, .title = QStringLiteral("사진 20장")});
+    test::growPhotoSheet(sheet, 20);
+    ASSERT_TRUE(test::settle());
+    test::WaveCountingTransport& waves = bench.backend.waves();
+    const auto sentWhere = [&](const std::function<bool(const test::WaveCountingTransport::Sent&)>& which) {
+        int count = 0;
+        for (const test::WaveCountingTransport::Sent& s : waves.sent())
+            count += which(s);
+        return count;
+    };
+    const auto photoGet = [](const test::WaveCountingTransport::Sent& s) {
+        return s.method == "GET" && s.path.contains(QStringLiteral("/photo-sheets/"));
+    };
+
+    waves.reset();
+    PhotoSheetWrite* editor = test::openPhotoSheet(bench.site, sheet, &bench.window);
+    ASSERT_TRUE(editor);
+    printCost("20-photo sheet opened, its photos shown", waves);
+    EXPECT_LE(waves.waves(), 2) << sentOf(waves);
+    EXPECT_EQ(sentWhere([&](const auto& s) { return photoGet(s) && s.path.endsWith(QStringLiteral(".print.jpg")); }),
+              20)
+        << sentOf(waves);
+    EXPECT_EQ(sentWhere(photoGet), 20) << "no original\n" << sentOf(waves);
+
+    waves.reset();
+    ArchiveQueue::holdForTesting(true);
+    test::typeCaptionAndLeave(*editor->panel(), 0, QStringLiteral("기초 타설"));
+    editor->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+    const int savedWaves = waves.waves();
+    ArchiveQueue::holdForTesting(false);
+    ASSERT_TRUE(test::settle());
+    QThreadPool::globalInstance()->waitForDone(30000);
+    ASSERT_TRUE(test::settle());
+    printCost("20-photo sheet saved with a caption typed, until archived", waves);
+    EXPECT_EQ(test::toastText(editor), QStringLiteral("저장 완료"));
+    EXPECT_LE(savedWaves, 3) << sentOf(waves);
+    EXPECT_LE(waves.waves(), savedWaves + 3) << sentOf(waves);
+    EXPECT_EQ(sentWhere([](const auto& s) { return s.path.endsWith(QStringLiteral("/rpc/save_document")); }), 1);
+    EXPECT_EQ(sentWhere([](const auto& s) {
+                  return s.method == "PATCH" && s.path.endsWith(QStringLiteral("/photo_sheet_items"));
+              }),
+              0)
+        << sentOf(waves);
+    EXPECT_EQ(sentWhere(photoGet), 0) << "the archive prints the copies the editor showed\n" << sentOf(waves);
+    EXPECT_EQ(sentWhere([](const auto& s) {
+                  return s.method == "POST" && s.path.endsWith(QStringLiteral("/document_archive"));
+              }),
+              1)
+        << "one archive run\n"
+        << sentOf(waves);
+    EXPECT_EQ(PhotoSheetService::list(PhotoOwnerType::independent, sheet.id).first().caption,
+              QStringLiteral("|기초 타설"));
+    delete editor;
+}
 
 // A heat-index log opened from its list: the sites, the day's log with its rounds, the
 // self-checks and the log's photos at once.

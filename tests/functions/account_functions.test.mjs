@@ -157,6 +157,25 @@ test(`${label}: create-user: refusals of the request itself`, async () => {
   assert.equal(data.length, 1, 'a refused duplicate leaves the one account');
 });
 
+test(`${label}: create-user: a text past the profile's bound names its field and leaves no account`, async () => {
+  const cases = [
+    ['display_name', '가'.repeat(300000), '이름은 10000자까지 입력할 수 있습니다'],
+    ['job_title', '가'.repeat(10001), '직책은 10000자까지 입력할 수 있습니다'],
+  ];
+  for (const [field, value, error] of cases) {
+    const email = `long-${field.replace('_', '-')}@${domain}`;
+    const made = await call('create-user', tokens.admin, account(email, 'worker', { [field]: value }));
+    assert.equal(made.status, 400, field);
+    assert.deepEqual(made.body, { error, field }, field);
+    const { data } = await admin.from('profiles').select('id').eq('email', email);
+    assert.equal(data.length, 0, `${field}: no profile stayed behind`);
+    // No identity either: the same e-mail is free for the corrected request (a sign-in that
+    // fails would count against the address's sign-in throttle).
+    const again = await call('create-user', tokens.admin, account(email, 'worker'));
+    assert.equal(again.status, 200, `${field}: ${JSON.stringify(again.body)}`);
+  }
+});
+
 test(`${label}: reset-password: the callers table`, async () => {
   const noRight = '계정을 관리할 권한이 없습니다';
   const notManaged = '이 계정을 관리할 권한이 없습니다';

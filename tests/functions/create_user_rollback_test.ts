@@ -44,6 +44,19 @@ Deno.test("create-user removes the identity when its profile cannot be written",
       answer: Response.json({ code: "53100", message: "could not extend file", details: null, hint: null }, { status: 500 }),
       status: 400,
       removed: true,
+      reply: { error: "프로필을 만들 수 없습니다: could not extend file" },
+    },
+    {
+      what: "the profile's name is past its bound",
+      answer: Response.json({
+        code: "23514",
+        message: 'new row for relation "profiles" violates check constraint "profiles_display_name_text"',
+        details: "display_name is at most 10000 characters.",
+        hint: null,
+      }, { status: 400 }),
+      status: 400,
+      removed: true,
+      reply: { error: "이름은 10000자까지 입력할 수 있습니다", field: "display_name" },
     },
     { what: "the profile write lands", answer: Response.json([{ id: newId }], { status: 201 }), status: 200, removed: false },
   ];
@@ -64,7 +77,7 @@ Deno.test("create-user removes the identity when its profile cannot be written",
       const removal = requests.filter((r) => r.startsWith("DELETE "));
       const expected = c.removed ? [`DELETE /auth/v1/admin/users/${newId} Bearer service`] : [];
       check(JSON.stringify(removal) === JSON.stringify(expected), `${c.what}: ${JSON.stringify(requests)}`);
-      if (c.removed) check(body.error === "프로필을 만들 수 없습니다: could not extend file", `${c.what}: ${body.error}`);
+      if (c.reply) check(JSON.stringify(body) === JSON.stringify(c.reply), `${c.what}: ${JSON.stringify(body)}`);
       // The caller's profile is read with its own token, never the service role's.
       check(requests.includes("GET /rest/v1/profiles Bearer caller-token"), `${c.what}: ${JSON.stringify(requests)}`);
     }

@@ -8,6 +8,7 @@
 #include "platform/embedded/ddl_parser.h"
 #include "support/access_cases.h"
 #include "support/held_cases.h"
+#include "support/write_path_cases.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -395,6 +396,130 @@ public:
             << fail << "\n  end if;\nend\n$case$;\nreset role;\n";
     }
 
+    // A write case as its actor (the create-user function's profile write as the database's
+    // owner, as the service role writes it): its answer is the expected one, or a warning
+    // names it; a pending case that holds names itself, so its mark is mended.
+    void write(const WritePathCase& c)
+    {
+        for (const AccessStep& setup : c.setup)
+            step(setup);
+        const Table& table = *schema_.table(c.table);
+        auto typed = [&](const QString& column, const QJsonValue& value) {
+            return valueSql(value, columnTypeName(table.column(column)->type));
+        };
+        auto jsonb = [](const QJsonValue& value) {
+            const QJsonDocument doc =
+                value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+            return literal(QString::fromUtf8(doc.toJson(QJsonDocument::Compact))) + "::jsonb";
+        };
+        const QString target = "public." + c.table;
+        QStringList columns, values, sets; // of a table row (the function's body is no row)
+        for (auto it = c.values.begin(); it != c.values.end() && c.path != WritePath::CreateUser; ++it) {
+            columns << it.key();
+            values << typed(it.key(), it.value());
+            sets << it.key() + " = " + values.last();
+        }
+        const QString byKey = c.key + " = " + typed(c.key, c.id);
+        QString statement;
+        bool counted = false;
+        switch (c.path) {
+        case WritePath::Insert:
+            statement = "insert into " + target + " (" + columns.join(", ") + ") values (" + values.join(", ") + ")";
+            break;
+        case WritePath::Update: statement = "update " + target + " set " + sets.join(", ") + " where " + byKey; break;
+        case WritePath::Upsert: {
+            QStringList merged;
+            for (const QString& column : columns) {
+                if (column != c.key)
+                    merged << column + " = excluded." + column;
+            }
+            statement = "insert into " + target + " (" + columns.join(", ") + ") values (" + values.join(", ")
+                        + ") on conflict (" + c.key + ") do update set " + merged.join(", ");
+            break;
+        }
+        case WritePath::Replace: {
+            QJsonObject row = c.values;
+            const QJsonValue parent = row.take(c.parentColumn);
+            statement = "select jsonb_array_length(public.replace_children(" + literal(c.table) + ", "
+                        + jsonb(QJsonObject{{c.parentColumn, parent}}) + ", " + jsonb(QJsonArray{row}) + ")) into n";
+            counted = true;
+            break;
+        }
+        case WritePath::SavePut:
+        case WritePath::SaveUpdate: {
+            QJsonObject op{{"op", c.path == WritePath::SavePut ? "put" : "update"}, {"table", c.table}, {"id", c.id}};
+            QJsonObject sent = c.values;
+            sent.remove(c.key);
+            op.insert("values", sent);
+            QJsonArray ops;
+            for (int i = 0; i < c.repeat; ++i)
+                ops.append(op);
+            statement = "select jsonb_array_length(public.save_document(" + jsonb(ops) + ")) into n";
+            counted = true;
+            break;
+        }
+        case WritePath::CreateUser: {
+            QJsonObject profile = c.values;
+            profile.remove("password");
+            profile.insert("id", c.id);
+            profile.insert("is_active", true);
+            QStringList names, given, merged;
+            for (auto it = profile.begin(); it != profile.end(); ++it) {
+                names << it.key();
+                given << typed(it.key(), it.value());
+                if (it.key() != "id")
+                    merged << it.key() + " = excluded." + it.key();
+            }
+            // The identity first (its sign-up trigger makes a bare profile), then the upsert.
+            statement = "insert into auth.users (id, email) values (" + typed("id", c.id) + ", "
+                        + literal(c.values.value("email").toString()) + ");\n  insert into public.profiles ("
+                        + names.join(", ") + ") values (" + given.join(", ") + ") on conflict (id) do update set "
+                        + merged.join(", ");
+            break;
+        }
+        }
+        static const QHash<WritePathCase::Outcome, QString> codes{{WritePathCase::Outcome::NotAllowed, "42501"},
+                                                                  {WritePathCase::Outcome::TooLarge, "23514"},
+                                                                  {WritePathCase::Outcome::OtherSite, "23503"},
+                                                                  {WritePathCase::Outcome::TooMuchWork, "54000"}};
+        const bool allowed = c.outcome == WritePathCase::Outcome::Allowed;
+        const QString fail = "perform set_config('veltaro.access_failures', "
+                             "(current_setting('veltaro.access_failures')::int + 1)::text, false);";
+        const QString what = literal(c.what);
+        if (c.path == WritePath::CreateUser)
+            out << "reset role;\n";
+        else
+            out << "select set_config('request.jwt.claims', "
+                << literal(QString(R"({"sub":"%1","role":"authenticated"})").arg(cast_.users[c.actor])) << ", false);\n"
+                << "set role authenticated;\n";
+        out << "do $case$\ndeclare\n  n bigint := 0;\n  held boolean;\n  why text;\nbegin\n  begin\n    " << statement
+            << ";\n";
+        if (!counted)
+            out << "    get diagnostics n = row_count;\n";
+        out << "    held := " << (allowed ? "n = 1" : "false") << ";\n    why := n || ' rows';\n"
+            << "  exception when others then\n    held := "
+            << (allowed ? QString("false") : "sqlstate = " + literal(codes[c.outcome]))
+            << ";\n    why := sqlstate || ' ' || left(sqlerrm, 200);\n  end;\n";
+        if (c.pending.isEmpty())
+            out << "  if not held then\n    raise warning 'write case failed: % (%)', " << what << ", why;\n    "
+                << fail << "\n  end if;\n";
+        else
+            out << "  if held then\n    raise warning 'write case holds, yet waits for %: % (mend its pending mark)', "
+                << literal(c.pending) << ", " << what << ";\n    " << fail
+                << "\n  else\n    raise notice 'pending (%): %', " << literal(c.pending) << ", " << what
+                << ";\n  end if;\n";
+        out << "end\n$case$;\nreset role;\n";
+        if (allowed || !c.pending.isEmpty())
+            return;
+        // A refused change leaves each column it set as it was, null or not.
+        for (auto it = c.storedNull.begin(); it != c.storedNull.end(); ++it)
+            out << "do $$ begin\n  if (select " << it.key() << " is null from " << target << " where " << byKey
+                << ") is distinct from " << (it.value() ? "true" : "false")
+                << " then\n    raise warning 'write case failed: %', "
+                << literal(c.what + ": refused, yet " + it.key() + " changed") << ";\n    " << fail
+                << "\n  end if;\nend $$;\n";
+    }
+
     void verdict()
     {
         out << "do $$ begin\n  if current_setting('veltaro.access_failures')::int > 0 then\n"
@@ -455,6 +580,8 @@ int main(int argc, char** argv)
     emitter.fixture();
     for (const HeldCase& held : heldCases())
         emitter.held(held);
+    for (const WritePathCase& write : writePathCases(schema, policy, cast))
+        emitter.write(write);
     emitter.escalation();
     emitter.siteTokens();
     emitter.storage();

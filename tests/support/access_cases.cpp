@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <utility>
 
 namespace veltaro::test {
 
@@ -91,6 +92,26 @@ public:
             playTable(*schema_.table(name));
         return steps_;
     }
+
+    // What AccessRows lends to other tables of cases.
+    QJsonObject newRow(const QString& table, bool siteB)
+    {
+        return build(*schema_.table(table), siteB ? Side::B : Side::A);
+    }
+    QJsonObject inNameOf(const QString& table, const QJsonObject& row, Actor actor) const
+    {
+        return ownedBy(*schema_.table(table), row, actor);
+    }
+    QJsonValue sampleOf(const Column& column) { return sample(column); }
+    bool may(Actor actor, AccessOp op, const QString& table, const QJsonObject& row) const
+    {
+        return allowed(actor, op, table, row);
+    }
+    bool maySetColumn(Actor actor, const QString& table, const QString& column, const QJsonObject& row) const
+    {
+        return maySet(actor, table, column, row);
+    }
+    QList<AccessStep> takeSteps() { return std::exchange(steps_, {}); }
 
 private:
     const AccessRule& ruleOf(const QString& table) const { return *policy_.rule(table); }
@@ -703,5 +724,37 @@ QStringList targetsWithoutExpectedRights(const Schema& schema, const AccessPolic
     }
     return missing;
 }
+
+struct AccessRows::Model {
+    Generator generator;
+};
+
+AccessRows::AccessRows(const Schema& schema, const AccessPolicy& policy, const AccessCast& cast)
+    : model_(std::make_unique<Model>(Model{Generator(schema, policy, cast)}))
+{
+}
+
+AccessRows::~AccessRows() = default;
+
+QJsonObject AccessRows::newRow(const QString& table, bool siteB) { return model_->generator.newRow(table, siteB); }
+
+QJsonObject AccessRows::inNameOf(const QString& table, const QJsonObject& row, Actor actor) const
+{
+    return model_->generator.inNameOf(table, row, actor);
+}
+
+QJsonValue AccessRows::sampleOf(const Column& column) { return model_->generator.sampleOf(column); }
+
+bool AccessRows::allowed(Actor actor, AccessOp op, const QString& table, const QJsonObject& row) const
+{
+    return model_->generator.may(actor, op, table, row);
+}
+
+bool AccessRows::maySet(Actor actor, const QString& table, const QString& column, const QJsonObject& row) const
+{
+    return model_->generator.maySetColumn(actor, table, column, row);
+}
+
+QList<AccessStep> AccessRows::takeSetup() { return model_->generator.takeSteps(); }
 
 } // namespace veltaro::test

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <memory>
+
 namespace veltaro::test {
 
 // Who plays the access cases. Manager A and worker A belong to site A, manager B to site B;
@@ -56,6 +58,31 @@ struct AccessStep {
 // sites) come last, because the administrator's deletes take them away.
 QList<AccessStep> accessSteps(const embedded::Schema& schema, const embedded::AccessPolicy& policy,
                               const AccessCast& cast);
+
+// The rows and the rules' model of the access cases, for other tables of cases
+// (write_path_cases.h): rows built from the schema, their parents stored first by setup
+// steps, and what the declared rules let an actor do.
+class AccessRows {
+public:
+    AccessRows(const embedded::Schema& schema, const embedded::AccessPolicy& policy, const AccessCast& cast);
+    ~AccessRows();
+
+    // A new row of `table` of site A (or B), not stored; the parents it needs are stored by
+    // the setup steps that takeSetup() hands over next.
+    QJsonObject newRow(const QString& table, bool siteB = false);
+    // The row in `actor`'s own name: its id in the author and owner columns.
+    QJsonObject inNameOf(const QString& table, const QJsonObject& row, Actor actor) const;
+    // A value of the column's type, never null.
+    QJsonValue sampleOf(const embedded::Column& column);
+    bool allowed(Actor actor, embedded::AccessOp op, const QString& table, const QJsonObject& row) const;
+    // Whether `actor` may give the column a value: its "set" holder, else the update rule.
+    bool maySet(Actor actor, const QString& table, const QString& column, const QJsonObject& row) const;
+    QList<AccessStep> takeSetup();
+
+private:
+    struct Model;
+    std::unique_ptr<Model> model_;
+};
 
 // Tables and buckets with a rule but no expected rights, and expected rights of targets
 // that do not exist.

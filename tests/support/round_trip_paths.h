@@ -2,14 +2,16 @@
 
 // The program's own paths whose round trips are counted (the screen test and the round-trip
 // benchmark): a site with three documents of several kinds, so that a request per row
-// shows in a count, and a photo sheet of four photos.
+// shows in a count, and a photo sheet of four photos, grown to twenty for its own paths.
 #include "desktop/desktop_router.h"
 #include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/home/desktop_home_screen.h"
 #include "desktop/screens/home/site_manager_home.h"
+#include "desktop/screens/photosheet/photo_sheet_write.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/widgets/kit/doc_list_base.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "models/photosheet/photo_owner_type.h"
 #include "models/photosheet/photo_sheet_item.h"
 #include "platform/speech/tbm_tts.h"
@@ -26,6 +28,7 @@
 #include "support/wait.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -80,6 +83,42 @@ inline RoundTripSite seedRoundTripSite()
         PhotoSheetService::upload(PhotoOwnerType::independent, seeded.photoSheet.id, QStringLiteral("p%1.jpg").arg(i),
                                   imageBytes(QSize(640, 480), colours[i], QImage::Format_RGB32, "JPG"), i);
     return seeded;
+}
+
+// The seeded photo sheet grown to `count` photos, each stored with its print copy.
+inline void growPhotoSheet(const PhotoSheet& sheet, int count)
+{
+    for (int i = int(PhotoSheetService::list(PhotoOwnerType::independent, sheet.id).size()); i < count; ++i)
+        PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.jpg").arg(i),
+                                  imageBytes(QSize(640, 480), Qt::darkCyan, QImage::Format_RGB32, "JPG"), i);
+}
+
+// The photo sheet editor opened on `sheet` in `window`; answers it once every photo shows
+// and nothing it started is under way, or null.
+inline PhotoSheetWrite* openPhotoSheet(const SiteRef& site, const PhotoSheet& sheet, QWidget* window,
+                                       int timeoutMs = hangGuardMs)
+{
+    auto* editor = new PhotoSheetWrite(
+        site, sheet, [] {}, window);
+    editor->show();
+    const auto shown = [editor] {
+        PhotoSheetPanel* panel = editor->panel();
+        if (editor->isPreparing() || !panel || panel->isLoading())
+            return false;
+        for (int i = 0; i < panel->items().size(); ++i)
+            if (panel->tile(i)->thumbnail->pixmap().isNull())
+                return false;
+        return true;
+    };
+    return waitUntil(shown, timeoutMs) && settle(timeoutMs) ? editor : nullptr;
+}
+
+// A caption typed under a photo and its field left, as a person does before pressing "저장".
+inline void typeCaptionAndLeave(PhotoSheetPanel& panel, int index, const QString& text)
+{
+    QLineEdit* field = panel.tile(index)->captionField;
+    field->setText(text);
+    emit field->editingFinished();
 }
 
 struct RoutedScreen {

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 
@@ -44,6 +45,27 @@ HttpResponse functionReply(int status, const QJsonObject& body)
 HttpResponse functionError(int status, const QString& message)
 {
     return functionReply(status, QJsonObject{{"error", message}});
+}
+
+// Why a new account's profile was not written, as both account functions answer it (the
+// hosted one in the same words): a text past its bound names the field, so the form can
+// point at it; anything else keeps the database's reason.
+QJsonObject profileRefusal(const RestError& error)
+{
+    static const QRegularExpression bound(R"(^([a-z_]+) is at most (\d+) characters\.$)");
+    static const QHash<QString, QString> fields{{"display_name", "이름은"},
+                                                {"phone", "전화번호는"},
+                                                {"job_grade", "직급은"},
+                                                {"job_title", "직책은"},
+                                                {"email", "아이디는"}};
+    if (error.code != "23514")
+        return {{"error", "프로필을 만들 수 없습니다: " + error.message}};
+    const QRegularExpressionMatch match = bound.match(error.details.toString());
+    if (!match.hasMatch() || !fields.contains(match.captured(1)))
+        return {{"error", "입력한 내용이 너무 깁니다"}};
+    return {
+        {"error", QString("%1 %2자까지 입력할 수 있습니다").arg(fields.value(match.captured(1)), match.captured(2))},
+        {"field", match.captured(1)}};
 }
 
 QByteArray readBytes(const QString& path)
@@ -254,7 +276,7 @@ QString EmbeddedProject::createAccountChecked(const QString& email, const QStrin
             throw EmbeddedProjectError("비밀번호는 6자 이상이어야 합니다");
         throw EmbeddedProjectError("아이디를 입력해주세요");
     } catch (const RestError& error) {
-        throw EmbeddedProjectError(QString("프로필을 만들 수 없습니다: %1").arg(error.message).toStdString());
+        throw EmbeddedProjectError(profileRefusal(error).value("error").toString().toStdString());
     }
 }
 
@@ -430,7 +452,7 @@ HttpResponse EmbeddedProject::functionRequest(const HttpRequest& request, const 
             return busyResponse(request);
         if (error.status == kDiskFullStatus)
             return diskFullResponse(request);
-        return functionError(400, error.message);
+        return functionReply(400, profileRefusal(error));
     }
 }
 

@@ -814,7 +814,9 @@ void RestEngine::checkWrittenRows(const Call& call, const QList<qint64>& rowids,
     checkTextLimits(call, rowids, changed);
 }
 
-// An own profile keeps its role, site, activation and flags unless the administrator changes them.
+// Columns the caller may not change in these rows (AccessPolicy::forbiddenChange): an own
+// profile's role, site, activation and flags, a site an owner's row is pinned to, a column
+// only its "set" holder gives a value. Refused as the hosted triggers refuse them.
 void RestEngine::checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
                                      const QList<qint64>& rowids) const
 {
@@ -917,8 +919,7 @@ QStringList RestEngine::insertedColumns(const Table& table, const QJsonArray& ro
     return given;
 }
 
-QByteArray RestEngine::insertSql(const Table& table, const QStringList& given, const RestQuery& query,
-                                 const Prefer& prefer) const
+QByteArray RestEngine::insertSql(const Table& table, const RestQuery& query, const Prefer& prefer) const
 {
     QByteArrayList names, marks;
     for (const Column& c : table.columns) {
@@ -932,16 +933,14 @@ QByteArray RestEngine::insertSql(const Table& table, const QStringList& given, c
         if (!table.hasConflictTarget(conflict))
             throw RestError(400, "42P10",
                             "there is no unique or exclusion constraint matching the ON CONFLICT columns");
-        QByteArrayList target, updates;
-        for (const QString& c : conflict)
-            target << quoteIdent(c);
-        for (const QString& c : given) {
-            if (!conflict.contains(c))
-                updates << quoteIdent(c) + " = excluded." + quoteIdent(c);
+        // A merged row is changed before this statement runs (insertRows): the statement only
+        // ever inserts, so no conflict can bypass the update's guards.
+        if (prefer.ignoreDuplicates) {
+            QByteArrayList target;
+            for (const QString& c : conflict)
+                target << quoteIdent(c);
+            sql += " ON CONFLICT (" + target.join(", ") + ") DO NOTHING";
         }
-        sql += " ON CONFLICT (" + target.join(", ") + ") DO ";
-        sql +=
-            prefer.ignoreDuplicates || updates.isEmpty() ? QByteArray("NOTHING") : "UPDATE SET " + updates.join(", ");
     }
     return sql + " RETURNING rowid";
 }
@@ -966,16 +965,20 @@ std::optional<qint64> RestEngine::conflictingRowid(const Call& call, const QHash
 }
 
 // Every proposed row must pass the insert rule (also when an upsert ends as an update, as
-// on the hosted project); a row an upsert overwrites must pass the update rule before and after.
+// on the hosted project); a row an upsert overwrites must be one the caller may update, and
+// its change runs as a PATCH of the same values does (changeRows). `checked`: the caller's
+// row rules apply; without, only the checks of every written row (an account function's
+// profile, which the function has already allowed).
 QList<qint64> RestEngine::insertRows(const Call& call, const QJsonArray& rows, bool checked)
 {
     const Table& table = call.table;
     QStringList given = insertedColumns(table, rows, call.query);
     if (checked && !call.who.admin)
         given.removeIf([&](const QString& name) { return table.column(name)->stampedByServer; });
-    auto statement = db_.prepare(insertSql(table, given, call.query, call.prefer));
+    auto statement = db_.prepare(insertSql(table, call.query, call.prefer));
+    const QStringList conflict = call.query.onConflict.isEmpty() ? table.primaryKey : call.query.onConflict;
     QList<qint64> rowids;
-    QList<qint64> overwritten;
+    QList<qint64> inserted;
     for (const QJsonValue& value : rows) {
         if (!value.isObject())
             throw RestError(400, "PGRST102", "All object keys must match");
@@ -992,24 +995,32 @@ QList<qint64> RestEngine::insertRows(const Call& call, const QJsonArray& rows, b
         }
         if (checked && !allows(call, AccessOp::Insert, values))
             throw rowSecurityError(table.name);
-        if (checked && call.prefer.mergeDuplicates) {
+        if (call.prefer.mergeDuplicates) {
             if (const auto existing = conflictingRowid(call, values)) {
-                if (anyBreaks(call, AccessOp::Update, {*existing}))
+                if (checked && anyBreaks(call, AccessOp::Update, {*existing}))
                     throw rowSecurityError(table.name, true);
-                overwritten << *existing;
+                QList<QPair<QString, QVariant>> changes;
+                for (const QString& column : given) {
+                    if (!conflict.contains(column))
+                        changes.append({column, values.value(column)});
+                }
+                if (changes.isEmpty())
+                    continue; // nothing to merge: the stored row stays, as DO NOTHING leaves it
+                changeRows(call, {*existing}, changes);
+                rowids << *existing;
+                continue;
             }
         }
         int index = 1;
         for (const Column& c : table.columns)
             statement->bind(index++, values.value(c.name));
-        while (statement->step())
+        while (statement->step()) {
             rowids << statement->int64(0);
+            inserted << rowids.last();
+        }
         statement->reset();
     }
-    if (anyBreaks(call, AccessOp::Update, overwritten))
-        throw rowSecurityError(table.name);
-    if (checked)
-        checkWrittenRows(call, rowids);
+    checkWrittenRows(call, inserted);
     return rowids;
 }
 
@@ -1042,7 +1053,6 @@ HttpResponse RestEngine::update(const HttpRequest& request, const Call& call)
 
 QList<qint64> RestEngine::updateRows(const Call& call, const QJsonObject& body)
 {
-    QByteArrayList sets;
     QList<QPair<QString, QVariant>> changes;
     for (auto it = body.begin(); it != body.end(); ++it) {
         const Column* c = call.table.column(it.key());
@@ -1052,42 +1062,52 @@ QList<qint64> RestEngine::updateRows(const Call& call, const QJsonObject& body)
                 QString("Could not find the '%1' column of '%2' in the schema cache").arg(it.key(), call.table.name));
         if (c->stampedByServer && !call.who.admin)
             continue; // the stored value stays
-        sets << quoteIdent(c->name) + " = ?";
         changes.append({c->name, ValueCodec::fromJson(*c, it.value())});
-    }
-    for (const auto& implied : policy_.impliedChanges(call.table.name, changes, call.who)) {
-        if (!body.contains(implied.first)) {
-            sets << quoteIdent(implied.first) + " = ?";
-            changes.append(implied);
-        }
     }
     // One request never rewrites a whole table (the hosted project's safe-update rule).
     if (call.query.where.children.isEmpty())
         throw RestError(400, "21000", "UPDATE requires a WHERE clause");
     const QList<qint64> rowids = matchingRowids(call, AccessOp::Update);
+    changeRows(call, rowids, changes);
+    return rowids;
+}
+
+// Every path that changes stored rows comes here (a PATCH, the conflict path of an upsert, a
+// document save's row write), so each change passes the same guards: the column guards and
+// pinned columns, the update rule before and after, and the checks of every written row.
+void RestEngine::changeRows(const Call& call, const QList<qint64>& rowids, QList<QPair<QString, QVariant>> changes)
+{
+    QStringList given;
+    for (const auto& change : changes)
+        given << change.first;
+    for (const auto& implied : policy_.impliedChanges(call.table.name, changes, call.who)) {
+        if (!given.contains(implied.first))
+            changes.append(implied);
+    }
     checkChangesAllowed(call, changes, rowids);
     // Checked before the write too: a row that would leave what the caller may update
     // answers as the hosted project does, never with a unique-key clash that tells of a
     // row the caller cannot see.
     if (anyBreaks(call, AccessOp::Update, rowids, changes))
         throw rowSecurityError(call.table.name);
+    QByteArrayList sets;
+    QVariantList params;
+    QStringList changed;
+    for (const auto& [column, value] : changes) {
+        sets << quoteIdent(column) + " = ?";
+        params << value;
+        changed << column;
+    }
     if (!sets.isEmpty() && !rowids.isEmpty()) {
         auto statement = db_.prepare("UPDATE " + quoteIdent(call.table.name) + " SET " + sets.join(", ")
                                      + " WHERE rowid IN (SELECT value FROM json_each(?))");
-        QVariantList params;
-        for (const auto& change : changes)
-            params << change.second;
         params << rowidListParam(rowids);
         statement->bindAll(params);
         statement->step();
     }
     if (anyBreaks(call, AccessOp::Update, rowids))
         throw rowSecurityError(call.table.name);
-    QStringList changed;
-    for (const auto& change : changes)
-        changed << change.first;
     checkWrittenRows(call, rowids, changed.isEmpty() ? QStringList{QString()} : changed);
-    return rowids;
 }
 
 HttpResponse RestEngine::remove(const HttpRequest& request, const Call& call)

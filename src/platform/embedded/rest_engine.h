@@ -33,7 +33,9 @@ public:
     HttpResponse handle(const HttpRequest& request, const QString& tableName, const QByteArray& rawQuery,
                         const AccessContext& who);
 
-    // Inserts one row the way a POST would and answers it as JSON (used for profiles).
+    // Inserts one row the way a POST would and answers it as JSON: an account function's
+    // profile, past the row rules (the function decided who may) but through every check a
+    // written row passes.
     QJsonObject insertRow(const QString& tableName, const QJsonObject& row);
 
 private:
@@ -142,9 +144,10 @@ private:
     QByteArray writeRowById(const QJsonObject& op, const AccessContext& who, bool insertWhenMissing);
     // The update of the rows `call` matches, without a transaction of its own.
     QList<qint64> updateRows(const Call& call, const QJsonObject& body);
+    // The change of stored rows that every write path makes, with every guard of an update.
+    void changeRows(const Call& call, const QList<qint64>& rowids, QList<QPair<QString, QVariant>> changes);
     QStringList insertedColumns(const Table& table, const QJsonArray& rows, const RestQuery& query) const;
-    QByteArray insertSql(const Table& table, const QStringList& given, const RestQuery& query,
-                         const Prefer& prefer) const;
+    QByteArray insertSql(const Table& table, const RestQuery& query, const Prefer& prefer) const;
     QList<qint64> insertRows(const Call& call, const QJsonArray& rows, bool checked);
     std::optional<qint64> conflictingRowid(const Call& call, const QHash<QString, QVariant>& row) const;
 

@@ -132,6 +132,18 @@ QString UserAdminService::functionFailureText(const FunctionsError& failure, con
     return fallback;
 }
 
+QString UserAdminService::refusedField(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const FunctionsError& failure) {
+        return failure.details().toObject().value(QStringLiteral("field")).toString();
+    } catch (...) {
+    }
+    return {};
+}
+
 void UserAdminService::createSiteManager(NewAccount account, const QString& siteName)
 {
     const QString siteId = SiteService::save(SiteSaveArgs{.name = siteName}).id;

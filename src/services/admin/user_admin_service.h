@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace veltaro {
@@ -71,6 +72,9 @@ public:
     // The text a function failure is reported with: the body's "error", else the body as
     // text, else `fallback`.
     static QString functionFailureText(const FunctionsError& failure, const QString& fallback);
+    // The profile column a refused create-user names (its answer's "field": a text past its
+    // bound), or empty.
+    static QString refusedField(const std::exception_ptr& error);
 };
 
 } // namespace veltaro

@@ -14,7 +14,9 @@
 
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QHash>
 #include <QMutex>
+#include <QSize>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -104,19 +106,52 @@ Node photoPage(const QString& heading, const QList<PhotoSheetPdf::PhotoImg>& pho
 // after another, but reads lock, so a document may move between threads.
 class PhotoSpool : public std::enable_shared_from_this<PhotoSpool> {
 public:
+    struct Kept {
+        std::function<QByteArray()> read;
+        QSize size;
+    };
+
     PhotoSpool() { open_ = file_.open(); }
 
-    // A reader of the bytes once stored; none when the file cannot take them.
-    std::function<QByteArray()> store(const QByteArray& bytes)
+    // Stores the picture downloaded from `url`, so that it is not downloaded again; none when
+    // the file cannot take it.
+    std::optional<Kept> keep(const QString& url, const QByteArray& bytes, const QSize& size)
     {
         QMutexLocker lock(&mutex_);
-        const qint64 offset = file_.size();
-        if (!open_ || !file_.seek(offset) || file_.write(bytes) != bytes.size())
-            return {};
-        return [self = shared_from_this(), offset, size = bytes.size()] { return self->read(offset, size); };
+        if (!byUrl_.contains(url)) {
+            const qint64 offset = file_.size();
+            if (!open_ || !file_.seek(offset) || file_.write(bytes) != bytes.size())
+                return std::nullopt;
+            byUrl_.insert(url, {offset, bytes.size(), size});
+        }
+        return keptLocked(url);
+    }
+
+    std::optional<Kept> kept(const QString& url)
+    {
+        QMutexLocker lock(&mutex_);
+        return keptLocked(url);
     }
 
 private:
+    struct Place {
+        qint64 offset = 0;
+        qint64 bytes = 0;
+        QSize size;
+    };
+
+    // The reader holds the spool, never the spool its readers.
+    std::optional<Kept> keptLocked(const QString& url)
+    {
+        const auto found = byUrl_.constFind(url);
+        if (found == byUrl_.cend())
+            return std::nullopt;
+        return Kept{[self = shared_from_this(), offset = found->offset, bytes = found->bytes] {
+                        return self->read(offset, bytes);
+                    },
+                    found->size};
+    }
+
     QByteArray read(qint64 offset, qint64 size)
     {
         QMutexLocker lock(&mutex_);
@@ -125,6 +160,7 @@ private:
 
     QMutex mutex_;
     QTemporaryFile file_;
+    QHash<QString, Place> byUrl_;
     bool open_ = false;
 };
 
@@ -132,6 +168,8 @@ SpooledPictures::SpooledPictures() : spool_(std::make_shared<PhotoSpool>()) {}
 
 std::optional<Node> SpooledPictures::fetch(const QString& url)
 {
+    if (const std::optional<PhotoSpool::Kept> kept = spool_->kept(url))
+        return storedImage(url, kept->read, kept->size);
     // A photo printed before in this run (a copied log shares its original's): its size is
     // known and its picture most likely kept, so it is downloaded again only if it is not.
     if (const std::optional<QSize> known = storedPictureSize(url))
@@ -143,9 +181,23 @@ std::optional<Node> SpooledPictures::fetch(const QString& url)
     const QSize size = encodedImageSize(*bytes);
     if (!size.isValid())
         return std::nullopt;
-    if (std::function<QByteArray()> read = spool_->store(*bytes))
-        return storedImage(url, std::move(read), size);
+    if (const std::optional<PhotoSpool::Kept> kept = spool_->keep(url, *bytes, size))
+        return storedImage(url, kept->read, size);
     return image(*bytes); // no room on disk: kept in memory
+}
+
+std::optional<QByteArray> SpooledPictures::download(const QString& url)
+{
+    if (const std::optional<PhotoSpool::Kept> kept = spool_->kept(url)) {
+        if (QByteArray bytes = kept->read(); !bytes.isEmpty())
+            return bytes;
+    }
+    std::optional<QByteArray> bytes = fetchImage(url);
+    if (bytes) {
+        if (const QSize size = encodedImageSize(*bytes); size.isValid())
+            spool_->keep(url, *bytes, size);
+    }
+    return bytes;
 }
 
 QList<std::optional<Node>> SpooledPictures::fetchAll(const QStringList& urls, const QStringList& printCopyUrls)
@@ -222,6 +274,13 @@ QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::loadPhotos(const QString& ownerTyp
 
 QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::downloadPhotos(const QList<PhotoSheetItem>& items)
 {
+    SpooledPictures pictures;
+    return downloadPhotos(items, pictures);
+}
+
+QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::downloadPhotos(const QList<PhotoSheetItem>& items,
+                                                             SpooledPictures& pictures)
+{
     QList<PhotoSheetItem> withFiles;
     QStringList urls;
     QStringList copies;
@@ -232,11 +291,11 @@ QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::downloadPhotos(const QList<PhotoSh
             copies << PhotoSheetService::printCopyUrl(item).value_or(QString());
         }
     }
-    QList<std::optional<Node>> pictures = SpooledPictures().fetchAll(urls, copies);
+    QList<std::optional<Node>> fetched = pictures.fetchAll(urls, copies);
     QList<PhotoImg> photos;
     for (qsizetype i = 0; i < withFiles.size(); ++i)
-        if (pictures[i])
-            photos.append({std::move(*pictures[i]), withFiles.at(i).caption});
+        if (fetched[i])
+            photos.append({std::move(*fetched[i]), withFiles.at(i).caption});
     return photos;
 }
 
@@ -312,9 +371,15 @@ PhotoSheetPdf::Contents PhotoSheetPdf::contentsOf(const PhotoSheet& sheet)
 
 QByteArray PhotoSheetPdf::buildBytes(const Contents& contents)
 {
+    SpooledPictures pictures;
+    return buildBytes(contents, pictures);
+}
+
+QByteArray PhotoSheetPdf::buildBytes(const Contents& contents, SpooledPictures& pictures)
+{
     PdfDocument doc;
     doc.setTitle(contents.title);
-    addPhotoPages(doc, contents.title, downloadPhotos(contents.items), true);
+    addPhotoPages(doc, contents.title, downloadPhotos(contents.items, pictures), true);
     return doc.toPdf();
 }
 
@@ -329,7 +394,7 @@ QByteArray PhotoSheetPdf::LastBuild::buildBytes(const PhotoSheet& sheet)
         if (key == key_)
             return pdf_;
     }
-    QByteArray pdf = PhotoSheetPdf::buildBytes(contents);
+    QByteArray pdf = PhotoSheetPdf::buildBytes(contents, pictures_);
     QMutexLocker lock(&mutex_);
     key_ = key;
     pdf_ = pdf;

@@ -10,7 +10,9 @@
 #include <QMutex>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace veltaro {
 
@@ -18,12 +20,17 @@ class PhotoSpool;
 struct PhotoSheetItem;
 
 // Pictures behind stored URLs, downloaded into one owner-only temporary file and read back
-// only while their page is painted: a document of many photos holds a few at a time.
+// only while their page is painted: a document of many photos holds a few at a time. A URL
+// is downloaded once for as long as the pictures are kept (copies share them): a stored
+// object never changes under its key.
 class SpooledPictures {
 public:
     SpooledPictures();
     // The picture at `url` (through fetchImage); none when it does not download or decode.
     std::optional<pdf::Node> fetch(const QString& url);
+    // The bytes at `url` for showing (a photo panel's print copies), kept in the file: a
+    // document built through these pictures afterwards prints them without a download.
+    std::optional<QByteArray> download(const QString& url);
     // The pictures at `urls`, in their order: a few downloads at once, so a document of many
     // photos waits for a few round trips to the project instead of one per photo. Where
     // `printCopyUrls` names a photo's print copy, that is fetched first and the original only
@@ -57,12 +64,15 @@ public:
 
     // The last document one editor built: saving archives it, and "인쇄" or "PDF 저장"
     // right after get the same bytes without downloading a photo again. Served only while
-    // the title, the photos and their captions are unchanged; it goes with its editor.
+    // the title, the photos and their captions are unchanged; it goes with its editor. Photos
+    // come through `pictures`, which the editor's photo panel fills as it shows them.
     class LastBuild {
     public:
+        explicit LastBuild(SpooledPictures pictures = {}) : pictures_(std::move(pictures)) {}
         QByteArray buildBytes(const PhotoSheet& sheet);
 
     private:
+        SpooledPictures pictures_;
         QMutex mutex_;
         QByteArray key_;
         QByteArray pdf_;
@@ -114,6 +124,7 @@ public:
     // one by one; none is held in memory while the others are.
     static QByteArray buildBytes(const PhotoSheet& sheet);
     static QByteArray buildBytes(const Contents& contents);
+    static QByteArray buildBytes(const Contents& contents, SpooledPictures& pictures);
     // The sheet's title and photo rows; no photos when the list fails.
     static Contents contentsOf(const PhotoSheet& sheet);
     // Adds the photo pages of a work plan after what `doc` holds; nothing without photos.
@@ -123,6 +134,7 @@ public:
     static QList<PhotoImg> loadPhotos(const QString& ownerType, const QString& ownerId);
     // The given rows' photos that download and decode, in their order.
     static QList<PhotoImg> downloadPhotos(const QList<PhotoSheetItem>& items);
+    static QList<PhotoImg> downloadPhotos(const QList<PhotoSheetItem>& items, SpooledPictures& pictures);
     // One page per `style.perPage()` photos; a single page of empty slots when `withEmptyPage`
     // and there are none.
     static void addPhotoPages(pdf::PdfDocument& doc, const QString& title, const QList<PhotoImg>& photos,

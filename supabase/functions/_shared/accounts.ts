@@ -85,6 +85,26 @@ export function optionalText(value: unknown): string | null {
 
 export const weakPassword = "비밀번호는 6자 이상이어야 합니다";
 
+const boundedFields: Record<string, string> = {
+  display_name: "이름은",
+  phone: "전화번호는",
+  job_grade: "직급은",
+  job_title: "직책은",
+  email: "아이디는",
+};
+
+// Why a new account's profile was not written, in the embedded project's words: a text past
+// its bound (23514) names the field, so the form can point at it; anything else keeps the
+// database's reason.
+export function profileRefusal(
+  error: { code?: string; message?: string; details?: string | null } | null,
+): Record<string, unknown> {
+  if (error?.code !== "23514") return { error: `프로필을 만들 수 없습니다: ${error?.message ?? ""}` };
+  const bound = /^([a-z_]+) is at most (\d+) characters\.$/.exec(error.details ?? "");
+  if (!bound || !Object.hasOwn(boundedFields, bound[1])) return { error: "입력한 내용이 너무 깁니다" };
+  return { error: `${boundedFields[bound[1]]} ${bound[2]}자까지 입력할 수 있습니다`, field: bound[1] };
+}
+
 // Only POST, as the embedded project answers.
 export function serveAccountFunction(handle: (request: Request, caller: Caller) => Promise<Response>) {
   return async (request: Request): Promise<Response> => {

@@ -1,7 +1,7 @@
 // Creates an account: the sign-in identity and its profiles row, both before replying, so
 // the desktop finds the row by e-mail right after. Body: email, password, display_name,
 // role, phone, job_grade, job_title. A site manager's new worker is placed on its site.
-import { bodyOf, optionalText, refuse, reply, roles, serveAccountFunction, serviceClient, text, weakPassword } from "../_shared/accounts.ts";
+import { bodyOf, optionalText, profileRefusal, refuse, reply, roles, serveAccountFunction, serviceClient, text, weakPassword } from "../_shared/accounts.ts";
 
 Deno.serve(serveAccountFunction(async (request, caller) => {
   const body = await bodyOf(request);
@@ -46,7 +46,7 @@ Deno.serve(serveAccountFunction(async (request, caller) => {
   if (error || rows?.length !== 1) {
     // No identity without its profile: the next try with the same e-mail must be possible.
     await service.auth.admin.deleteUser(id);
-    return refuse(400, `프로필을 만들 수 없습니다: ${error?.message ?? ""}`);
+    return reply(400, profileRefusal(error));
   }
   return reply(200, { user_id: id });
 }));

@@ -19,6 +19,7 @@
 #include "desktop/screens/workplan/work_permit_write.h"
 #include "desktop/screens/workplan/work_plan_write.h"
 #include "desktop/widgets/kit/attendee_rows.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "models/photosheet/photo_owner_type.h"
@@ -532,13 +533,15 @@ enum class PanelAction { add, caption, remove };
 
 // A document type whose editor shows a photo panel. `save` stores a document and, when asked,
 // one photo captioned `kBefore` (written as rows, not through the panel), then archives it as
-// its save does; `open` shows its editor and answers the panel.
+// its save does; `open` shows its editor and answers the panel. Where the captions go with
+// the document's own save (the photo sheet), a caption typed is filed by its "저장".
 struct PanelOwner {
     std::string name;
     QString docType;
     QString ownerType;
     std::function<QString(ArchiveFreshness&, bool withPhoto)> save;
     std::function<PhotoSheetPanel*(ArchiveFreshness&, const QString& id)> open;
+    bool captionsGoWithSave = false;
 };
 
 // Keeps the id a document already has.
@@ -570,7 +573,18 @@ void typeCaption(PhotoSheetPanel* panel, int index, const QString& text)
     QApplication::sendEvent(field, &enter);
 }
 
-void actOnPanel(ArchiveFreshness& t, PhotoSheetPanel* panel, PanelAction action)
+// "저장" of the editor holding the panel.
+void saveHolder(PhotoSheetPanel* panel)
+{
+    DocEditor* editor = nullptr;
+    for (QWidget* up = panel->parentWidget(); up && !editor; up = up->parentWidget())
+        editor = qobject_cast<DocEditor*>(up);
+    ASSERT_TRUE(editor);
+    editor->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+}
+
+void actOnPanel(ArchiveFreshness& t, PhotoSheetPanel* panel, PanelAction action, bool captionsGoWithSave)
 {
     ASSERT_TRUE(panel);
     switch (action) {
@@ -580,11 +594,15 @@ void actOnPanel(ArchiveFreshness& t, PhotoSheetPanel* panel, PanelAction action)
         panel->addButton()->click();
         ASSERT_TRUE(test::waitUntil([&] { return !panel->isBusy() && panel->items().size() == before + 1; }));
         typeCaption(panel, int(before), kAfter);
+        if (captionsGoWithSave)
+            saveHolder(panel);
         break;
     }
     case PanelAction::caption:
         ASSERT_EQ(panel->items().size(), 1);
         typeCaption(panel, 0, kAfter);
+        if (captionsGoWithSave)
+            saveHolder(panel);
         break;
     case PanelAction::remove:
         ASSERT_EQ(panel->items().size(), 1);
@@ -603,7 +621,9 @@ FreshnessCase panelCase(const PanelOwner& owner, PanelAction action)
         names.back().c_str(),
         owner.docType,
         [owner, action](ArchiveFreshness& t) { return owner.save(t, action != PanelAction::add); },
-        [owner, action](ArchiveFreshness& t, const QString& id) { actOnPanel(t, owner.open(t, id), action); },
+        [owner, action](ArchiveFreshness& t, const QString& id) {
+            actOnPanel(t, owner.open(t, id), action, owner.captionsGoWithSave);
+        },
         action == PanelAction::add ? QString() : kBefore,
         action == PanelAction::remove ? QString() : kAfter,
     };
@@ -744,7 +764,8 @@ QList<PanelOwner> panelOwners()
                      sheet = stored;
              PhotoSheetWrite* writer = readyEditor(t, new PhotoSheetWrite(t.site, sheet, [] {}));
              return writer ? loaded(writer->panel()) : nullptr;
-         }},
+         },
+         true},
     };
 }
 
@@ -778,7 +799,7 @@ FreshnessCase educationPhoto(PanelAction action)
         },
         [action](ArchiveFreshness& t, const QString& id) {
             auto* screen = t.shown(new EducationLogPhotoScreen(id));
-            actOnPanel(t, loaded(screen->panel()), action);
+            actOnPanel(t, loaded(screen->panel()), action, false);
         },
         action == PanelAction::add ? QStringLiteral("그림0개") : QStringLiteral("그림1개"),
         action == PanelAction::add ? QStringLiteral("그림1개") : QStringLiteral("그림0개"),

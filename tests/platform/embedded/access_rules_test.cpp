@@ -6,8 +6,10 @@
 #include "platform/http/http_types.h"
 #include "support/access_cases.h"
 #include "support/held_cases.h"
+#include "support/write_path_cases.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <iostream>
 
@@ -1317,4 +1319,115 @@ TEST_F(AccessRulesTest, PublicBucketsTakeOnlyWhatTheProgramStoresAndServeTheRest
     EXPECT_EQ(as(Actor::Admin, "POST", "/storage/v1/object/notice-files/n/1.mp4", "x", {{"Content-Type", "video/mp4"}})
                   .status,
               200);
+}
+
+// One table of writes (support/write_path_cases.h): the row rule, the column guards, the text
+// bounds and the site links hold whichever path writes the row. PostgreSQL plays the same rows.
+TEST_F(AccessRulesTest, EveryWritePathKeepsTheSameGuards)
+{
+    using Outcome = WritePathCase::Outcome;
+    auto send = [&](const WritePathCase& c) {
+        const QByteArray table = c.table.toUtf8();
+        const QByteArray byKey = "?" + c.key.toUtf8() + "=eq." + c.id.toUtf8();
+        const HttpHeaders back{{"Prefer", "return=representation"}};
+        auto saved = [&](const QString& op, const QJsonObject& values) {
+            QJsonArray ops;
+            for (int i = 0; i < c.repeat; ++i)
+                ops.append(QJsonObject{{"op", op}, {"table", c.table}, {"id", c.id}, {"values", values}});
+            return as(c.actor, "POST", "/rest/v1/rpc/save_document", toBytes(QJsonObject{{"ops", ops}}));
+        };
+        switch (c.path) {
+        case WritePath::Insert: return as(c.actor, "POST", "/rest/v1/" + table, toBytes(c.values), back);
+        case WritePath::Update: return as(c.actor, "PATCH", "/rest/v1/" + table + byKey, toBytes(c.values), back);
+        case WritePath::Upsert:
+            return as(c.actor, "POST", "/rest/v1/" + table + "?on_conflict=" + c.key.toUtf8(), toBytes(c.values),
+                      {{"Prefer", "resolution=merge-duplicates,return=representation"}});
+        case WritePath::Replace: {
+            QJsonObject row = c.values;
+            const QJsonValue parent = row.take(c.parentColumn);
+            return as(c.actor, "POST", "/rest/v1/rpc/replace_children",
+                      toBytes(QJsonObject{{"child_table", c.table},
+                                          {"parent_key", QJsonObject{{c.parentColumn, parent}}},
+                                          {"new_rows", QJsonArray{row}}}));
+        }
+        case WritePath::SavePut: {
+            QJsonObject values = c.values;
+            values.remove(c.key);
+            return saved("put", values);
+        }
+        case WritePath::SaveUpdate: return saved("update", c.values);
+        case WritePath::CreateUser: return as(c.actor, "POST", "/functions/v1/create-user", toBytes(c.values));
+        }
+        return HttpResponse{};
+    };
+    // Empty when the answer is the one the case expects; else what went wrong.
+    auto heldOrWhy = [&](const WritePathCase& c, const HttpResponse& answer) -> QString {
+        const QString got = QString("%1 %2").arg(answer.status).arg(QString::fromUtf8(answer.body.left(300)));
+        if (c.path == WritePath::CreateUser) {
+            const QString email = c.values.value("email").toString();
+            const bool signsIn = call("POST", "/auth/v1/token?grant_type=password",
+                                      toBytes(QJsonObject{{"email", email}, {"password", c.values.value("password")}}),
+                                      {}, project->anonKey())
+                                     .status
+                                 == 200;
+            const qsizetype profiles =
+                json(get("/rest/v1/profiles?select=id&email=eq." + email.toUtf8())).toArray().size();
+            if (c.outcome == Outcome::Allowed)
+                return answer.status == 200 && signsIn && profiles == 1 ? QString() : got;
+            const QJsonObject body = json(answer).toObject();
+            const QString error = body.value("error").toString();
+            static const QRegularExpression latin("[A-Za-z]");
+            if (answer.status != 400 || error.isEmpty() || error.contains(latin))
+                return got + " (a Korean refusal expected)";
+            if (signsIn || profiles != 0)
+                return "a half-made account stayed behind";
+            const QStringList fields = c.values.keys();
+            return fields.contains(body.value("field").toString()) ? QString() : got + " (names no field)";
+        }
+        if (c.outcome == Outcome::Allowed) {
+            const QJsonValue rows = json(answer);
+            const qsizetype count = rows.isArray() ? rows.toArray().size() : 0;
+            return answer.status < 300 && count == c.repeat ? QString() : got;
+        }
+        static const QHash<Outcome, QPair<int, QString>> refusals{{Outcome::NotAllowed, {403, "42501"}},
+                                                                  {Outcome::TooLarge, {400, "23514"}},
+                                                                  {Outcome::OtherSite, {409, "23503"}},
+                                                                  {Outcome::TooMuchWork, {400, "54000"}}};
+        if (answer.status != refusals[c.outcome].first || code(answer) != refusals[c.outcome].second)
+            return got;
+        // A refused change leaves each column it set as it was (null or not).
+        for (auto it = c.storedNull.begin(); it != c.storedNull.end(); ++it) {
+            const QJsonValue now = json(get("/rest/v1/" + c.table.toUtf8() + "?select=" + it.key().toUtf8() + "&"
+                                            + c.key.toUtf8() + "=eq." + c.id.toUtf8()))
+                                       .toArray()[0]
+                                       .toObject()
+                                       .value(it.key());
+            if (now.isNull() != it.value())
+                return "refused, yet " + it.key() + " changed";
+        }
+        return {};
+    };
+
+    int held = 0;
+    QStringList pending;
+    for (const WritePathCase& c : writePathCases(project->schema(), project->accessPolicy(), cast)) {
+        for (const AccessStep& step : c.setup) {
+            QString unexpected;
+            ASSERT_EQ(play(step, unexpected), std::optional<bool>(true))
+                << step.what.toStdString() << ": " << unexpected.toStdString();
+        }
+        const QString why = heldOrWhy(c, send(c));
+        if (c.pending.isEmpty()) {
+            EXPECT_TRUE(why.isEmpty()) << c.what.toStdString() << ": " << why.toStdString();
+            held += why.isEmpty() ? 1 : 0;
+        } else if (why.isEmpty()) {
+            ADD_FAILURE() << c.what.toStdString() << ": holds, yet waits for " << c.pending.toStdString()
+                          << ": mend its pending mark (support/write_path_cases.cpp)";
+        } else {
+            pending << c.what + " [waits for " + c.pending + "]";
+        }
+    }
+    std::cout << "[ writes   ] " << held << " write cases held" << std::endl;
+    for (const QString& what : pending)
+        std::cout << "[ pending  ] " << what.toStdString() << std::endl;
 }

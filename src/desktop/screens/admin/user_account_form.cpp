@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -369,7 +370,18 @@ void UserAccountForm::submit()
             MonitorService::logError(creating ? QStringLiteral("계정 생성") : QStringLiteral("계정 수정"),
                                      errorText(error));
             Toast::show(this, errorText(error));
+            focusFieldInError(fieldOf(UserAdminService::refusedField(error)));
         });
+}
+
+QLineEdit* UserAccountForm::fieldOf(const QString& column) const
+{
+    const QHash<QString, QLineEdit*> fields{{QStringLiteral("email"), email_},
+                                            {QStringLiteral("display_name"), name_},
+                                            {QStringLiteral("phone"), phone_},
+                                            {QStringLiteral("job_grade"), grade_},
+                                            {QStringLiteral("job_title"), title_}};
+    return fields.value(column);
 }
 
 void UserAccountForm::setSubmitting(bool on)

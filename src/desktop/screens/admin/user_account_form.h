@@ -60,6 +60,8 @@ private:
     QString refusal() const;
     std::optional<QString> workerSite() const;
     AccountFields fields() const;
+    // The field of a profile column, for a refusal that names it; null for another column.
+    QLineEdit* fieldOf(const QString& column) const;
     void setSubmitting(bool on);
 
     AccountFormContext context_;

@@ -111,7 +111,9 @@ void PhotoSheetWrite::showReady()
     if (const std::optional<QString> id = docId()) {
         if (notice_)
             notice_->deleteLater();
-        panel_ = new PhotoSheetPanel(PhotoOwnerType::independent, *id, panelTitle());
+        // The captions are the sheet's own text: they go with its "저장", never half of it.
+        panel_ = new PhotoSheetPanel(PhotoStore::photoSheets(PhotoOwnerType::independent, *id), panelTitle(),
+                                     PhotoPanelOptions{.captionsGoWithSave = true, .pictures = pictures_});
         bodyLayout_->addWidget(panel_, 1);
         return;
     }
@@ -130,6 +132,14 @@ QString PhotoSheetWrite::panelTitle() const
 {
     const QString trimmed = titleField_->text().trimmed();
     return trimmed.isEmpty() ? PhotoSheet::defaultTitle : trimmed;
+}
+
+QStringList PhotoSheetWrite::formState() const
+{
+    QStringList state = DocEditor::formState();
+    if (panel_)
+        state << panel_->unsavedCaptions();
+    return state;
 }
 
 PhotoSheet PhotoSheetWrite::currentSheet() const
@@ -164,14 +174,11 @@ void PhotoSheetWrite::saveSheet(std::function<void()> then)
             // The archive runs after the save: it keeps the build it reuses.
             PhotoSheetService::saveSheet(stored, captions, [last](const PhotoSheet& s) { return last->buildBytes(s); });
         },
-        [this, then] {
+        [this, captions, then] {
+            if (panel_)
+                panel_->captionsStored(captions);
             showReady();
             Toast::show(this, QStringLiteral("저장 완료"));
-            if (then)
-                then();
-        },
-        [this, then](std::exception_ptr error) {
-            Toast::showFailure(this, QStringLiteral("저장"), error);
             if (then)
                 then();
         });

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -21,8 +22,10 @@ namespace veltaro {
 struct Site;
 
 // The photo sheet editor: title, date and photos of one sheet. A new sheet's row is
-// inserted as soon as the editor opens so its photos have an owner. Saving writes the
-// row and the captions and archives the sheet's PDF, as one background task.
+// inserted as soon as the editor opens so its photos have an owner. Photos are stored as
+// they are added or deleted; the title, the date and the captions only by "저장", in one
+// request, after which the sheet's PDF is archived in the background from the print copies
+// the panel already downloaded.
 class PhotoSheetWrite : public DocEditor {
     Q_OBJECT
 public:
@@ -42,11 +45,16 @@ public:
     QPushButton* downloadButton() const { return downloadButton_; }
     PhotoSheetPanel* panel() const { return panel_; }
 
-    // "저장"; `then` runs afterwards whatever the outcome (print and download go on).
+    // "저장"; `then` runs once the sheet is stored (print and download go on from it). A
+    // failure stays on screen and nothing goes on: a printed sheet is one that was stored.
     void saveSheet(std::function<void()> then = {});
     void print();
     void downloadPdf();
     void pickSheetDate();
+
+protected:
+    // The inputs, and the captions typed or dated and not yet saved.
+    QStringList formState() const override;
 
 private:
     QWidget* buildTitleRow();
@@ -61,9 +69,11 @@ private:
     QPushButton* downloadButton_ = nullptr;
     QPointer<PhotoSheetPanel> panel_;
     QPointer<QWidget> notice_;
+    // The print copies the panel downloaded to show them, which the sheet's PDF prints.
+    std::shared_ptr<SpooledPictures> pictures_ = std::make_shared<SpooledPictures>();
     // What the last save built, for "인쇄" and "PDF 다운로드" right after; a save still
     // running when the editor closes keeps it until it ends.
-    std::shared_ptr<PhotoSheetPdf::LastBuild> lastBuild_ = std::make_shared<PhotoSheetPdf::LastBuild>();
+    std::shared_ptr<PhotoSheetPdf::LastBuild> lastBuild_ = std::make_shared<PhotoSheetPdf::LastBuild>(*pictures_);
 };
 
 } // namespace veltaro

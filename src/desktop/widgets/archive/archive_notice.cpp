@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include <utility>
+
 namespace veltaro {
 
 ArchiveNotice::ArchiveNotice(QWidget* host) : QObject(host), host_(host)
@@ -22,8 +24,10 @@ ArchiveNotice::ArchiveNotice(QWidget* host) : QObject(host), host_(host)
         QMetaObject::invokeMethod(
             this,
             [this, title, reason] {
-                if (host_)
-                    Toast::showFailure(host_, refusedText(title, reason));
+                tell([this, text = refusedText(title, reason)] {
+                    if (host_)
+                        Toast::showFailure(host_, text);
+                });
             },
             Qt::QueuedConnection);
     });
@@ -64,10 +68,31 @@ Toast* ArchiveNotice::failureBar() const { return bar_; }
 
 QString ArchiveNotice::filedText(int filed) { return QStringLiteral("보관함 반영 완료 (%1건)").arg(filed); }
 
+void ArchiveNotice::tell(std::function<void()> news)
+{
+    waiting_ = std::move(news);
+    showWaiting();
+}
+
+void ArchiveNotice::showWaiting()
+{
+    if (!host_ || !waiting_)
+        return;
+    if (Toast* shown = Toast::current(host_->window()); shown && shown != bar_ && shown->staysUntilClosed()) {
+        if (watched_ != shown) {
+            watched_ = shown;
+            connect(shown, &QObject::destroyed, this,
+                    [this] { QMetaObject::invokeMethod(this, &ArchiveNotice::showWaiting, Qt::QueuedConnection); });
+        }
+        return;
+    }
+    std::exchange(waiting_, {})();
+}
+
 void ArchiveNotice::showFailure(const QString& title, const QString& reason, int owed)
 {
     failure_ = failureText(title, reason, owed);
-    raiseBar();
+    tell([this] { raiseBar(); });
 }
 
 void ArchiveNotice::raiseBar()
@@ -101,9 +126,10 @@ void ArchiveNotice::returnAfterNewer()
 
 void ArchiveNotice::showFiled(int filed)
 {
-    if (!host_)
-        return;
-    Toast::show(host_, filedText(filed));
+    tell([this, filed] {
+        if (host_)
+            Toast::show(host_, filedText(filed));
+    });
 }
 
 } // namespace veltaro

@@ -3,6 +3,7 @@
 #include "desktop/widgets/kit/kit_icons.h"
 #include "models/photosheet/photo_sheet_item.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
@@ -35,6 +36,7 @@
 #include <QtMath>
 
 #include <stdexcept>
+#include <vector>
 
 namespace veltaro {
 
@@ -80,6 +82,39 @@ ShownPhoto decodeForShowing(const QByteArray& encoded, double pixelRatio)
     shown.thumbnail = decodeSquareThumbnail(encoded, side);
     shown.thumbnail.setDevicePixelRatio(pixelRatio);
     return shown;
+}
+
+// Print copies are at most 2000 px: a sheet's copies come at once, in one round trip, each
+// decoded where it arrived. A photo whose copy does not come answers a null preview.
+QList<ShownPhoto> printCopiesForShowing(const QStringList& urls, const std::shared_ptr<SpooledPictures>& pictures,
+                                        double pixelRatio)
+{
+    constexpr qsizetype copiesAtOnce = 24;
+    std::vector<ShownPhoto> shown(size_t(urls.size()));
+    const qsizetype lanes = std::min(copiesAtOnce, urls.size());
+    std::vector<std::function<void()>> calls;
+    for (qsizetype lane = 0; lane < lanes; ++lane)
+        calls.push_back([&, lane] {
+            for (qsizetype at = lane; at < urls.size(); at += lanes) {
+                try {
+                    const std::optional<QByteArray> bytes =
+                        pictures ? pictures->download(urls.at(at)) : veltaro::fetchImage(urls.at(at));
+                    if (bytes)
+                        shown[size_t(at)] = decodeForShowing(*bytes, pixelRatio);
+                } catch (...) {
+                    // out of memory for this one: it is shown from its original, if at all
+                }
+            }
+        });
+    runTogether(calls);
+    return QList<ShownPhoto>(shown.begin(), shown.end());
+}
+
+// A caption as the panel writes it: what another client stored is read and written back.
+QString writtenCaption(const std::optional<QString>& stored)
+{
+    const EditableCaption caption = readCaptionForEditing(stored);
+    return writeCaption(caption.date, caption.text);
 }
 } // namespace
 
@@ -219,22 +254,28 @@ PhotoSheetPanel::PhotoSheetPanel(QString ownerType, QString ownerId, QString tit
 }
 
 PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, QWidget* parent)
-    : PhotoSheetPanel(std::move(store), std::move(title), std::nullopt, parent)
+    : PhotoSheetPanel(std::move(store), std::move(title), PhotoPanelOptions{}, std::nullopt, parent)
+{
+}
+
+PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, PhotoPanelOptions options, QWidget* parent)
+    : PhotoSheetPanel(std::move(store), std::move(title), std::move(options), std::nullopt, parent)
 {
 }
 
 PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, const QList<PhotoSheetItem>& loaded, QWidget* parent)
-    : PhotoSheetPanel(std::move(store), std::move(title), std::optional(loaded), parent)
+    : PhotoSheetPanel(std::move(store), std::move(title), PhotoPanelOptions{}, std::optional(loaded), parent)
 {
 }
 
-PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, const std::optional<QList<PhotoSheetItem>>& loaded,
-                                 QWidget* parent)
-    : QWidget(parent), store_(std::move(store)), title_(std::move(title))
+PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, PhotoPanelOptions options,
+                                 const std::optional<QList<PhotoSheetItem>>& loaded, QWidget* parent)
+    : QWidget(parent), store_(std::move(store)), options_(std::move(options)), title_(std::move(title))
 {
     setAcceptDrops(true);
     // Each photo and caption is stored at once: an editor holding the panel has nothing of it
-    // left unsaved once the caption field lets go of the focus.
+    // left unsaved once the caption field lets go of the focus. Captions that go with the
+    // owner's save are the owner's to compare (unsavedCaptions()).
     setProperty("formStateSkip", true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -422,6 +463,7 @@ void PhotoSheetPanel::showLoaded(const QList<PhotoSheetItem>& items)
     }
     loading_ = false;
     refresh();
+    fetchImages(items);
 }
 
 void PhotoSheetPanel::reload(std::function<void()> done)
@@ -439,6 +481,7 @@ void PhotoSheetPanel::clearItems()
     tiles_.clear();
     dates_.clear();
     images_.clear();
+    storedCaptions_.clear();
     items_.clear();
     waitingFetches_.clear();
 }
@@ -447,18 +490,19 @@ void PhotoSheetPanel::addItem(const PhotoSheetItem& item, const std::optional<QD
 {
     items_.append(item);
     dates_.insert(item.id, date);
+    storedCaptions_.insert(item.id, writeCaption(date, text));
     auto* t = new PhotoTile;
     t->captionField->setText(text);
     t->dateButton->setText(dateLabel(date));
     const QString id = item.id;
     // editingFinished covers both Enter and leaving the field.
-    connect(t->captionField, &QLineEdit::editingFinished, this, [this, id] { saveCaption(id); });
+    if (!options_.captionsGoWithSave)
+        connect(t->captionField, &QLineEdit::editingFinished, this, [this, id] { saveCaption(id); });
     connect(t->captionField, &QLineEdit::textChanged, this, [this] { refreshPreview(); });
     connect(t->dateButton, &QPushButton::clicked, this, [this, id] { pickDateFor(id); });
     connect(t->deleteButton, &QToolButton::clicked, this, [this, id] { deletePhoto(id); });
     tilesLayout_->insertWidget(int(items_.size()) - 1, t);
     tiles_.insert(id, t);
-    fetchImage(item);
 }
 
 void PhotoSheetPanel::removeItem(const QString& itemId)
@@ -466,20 +510,55 @@ void PhotoSheetPanel::removeItem(const QString& itemId)
     delete tiles_.take(itemId);
     dates_.remove(itemId);
     images_.remove(itemId);
+    storedCaptions_.remove(itemId);
     items_.removeIf([&](const PhotoSheetItem& item) { return item.id == itemId; });
     page_ = std::clamp(page_, 0, pageCount() - 1);
     refresh();
 }
 
-void PhotoSheetPanel::fetchImage(const PhotoSheetItem& item)
+// A photo is shown from its print copy, and all of them come at once; the original (20 MB
+// from a 50 MP camera) only where no copy was stored.
+void PhotoSheetPanel::fetchImages(const QList<PhotoSheetItem>& items)
 {
-    if (!item.fileUrl || item.fileUrl->isEmpty())
-        return;
-    waitingFetches_.append(item);
+    QList<PhotoSheetItem> withCopies;
+    QStringList copyUrls;
+    for (const PhotoSheetItem& item : items) {
+        if (!item.fileUrl || item.fileUrl->isEmpty())
+            continue;
+        if (const std::optional<QString> copy = PhotoSheetService::printCopyUrl(item)) {
+            withCopies << item;
+            copyUrls << *copy;
+        } else
+            waitingFetches_.append(item);
+    }
     fetchWaitingImages();
+    if (withCopies.isEmpty())
+        return;
+    const auto fromOriginals = [this](const QList<PhotoSheetItem>& items) {
+        for (const PhotoSheetItem& item : items)
+            if (tiles_.contains(item.id))
+                waitingFetches_.append(item);
+        fetchWaitingImages();
+    };
+    runAsync(
+        this,
+        [copyUrls, pictures = options_.pictures, ratio = devicePixelRatioF()] {
+            return printCopiesForShowing(copyUrls, pictures, ratio);
+        },
+        [this, withCopies, fromOriginals](QList<ShownPhoto> shown) {
+            QList<PhotoSheetItem> without;
+            for (qsizetype i = 0; i < withCopies.size(); ++i) {
+                if (shown.value(i).preview.isNull())
+                    without << withCopies.at(i);
+                else
+                    showImage(withCopies.at(i).id, shown.at(i).preview, shown.at(i).thumbnail);
+            }
+            fromOriginals(without);
+        },
+        [withCopies, fromOriginals](std::exception_ptr) { fromOriginals(withCopies); });
 }
 
-// A few photos at a time: each download holds its file (20 MB from a 50 MP camera) until
+// Originals a few at a time: each download holds its file (20 MB from a 50 MP camera) until
 // it is decoded, and a sheet of forty must not hold them all at once, however many cores.
 void PhotoSheetPanel::fetchWaitingImages()
 {
@@ -491,17 +570,13 @@ void PhotoSheetPanel::fetchWaitingImages()
         ++fetching_;
         runAsync(
             this,
-            [url = *item.fileUrl, ratio = devicePixelRatioF()] {
-                const std::optional<QByteArray> bytes = veltaro::fetchImage(url);
+            [url = *item.fileUrl, pictures = options_.pictures, ratio = devicePixelRatioF()] {
+                const std::optional<QByteArray> bytes = pictures ? pictures->download(url) : veltaro::fetchImage(url);
                 return bytes ? decodeForShowing(*bytes, ratio) : ShownPhoto{};
             },
             [this, id = item.id](ShownPhoto shown) {
                 --fetching_;
-                if (!shown.preview.isNull() && tiles_.contains(id)) {
-                    images_.insert(id, shown.preview);
-                    tiles_.value(id)->thumbnail->setPixmap(QPixmap::fromImage(shown.thumbnail));
-                    refreshPreview();
-                }
+                showImage(id, shown.preview, shown.thumbnail);
                 fetchWaitingImages();
             },
             [this](std::exception_ptr) {
@@ -509,6 +584,15 @@ void PhotoSheetPanel::fetchWaitingImages()
                 fetchWaitingImages();
             });
     }
+}
+
+void PhotoSheetPanel::showImage(const QString& itemId, const QImage& preview, const QImage& thumbnail)
+{
+    if (preview.isNull() || !tiles_.contains(itemId))
+        return;
+    images_.insert(itemId, preview);
+    tiles_.value(itemId)->thumbnail->setPixmap(QPixmap::fromImage(thumbnail));
+    refreshPreview();
 }
 
 // ---- editing ----
@@ -533,7 +617,8 @@ void PhotoSheetPanel::pickDateFor(const QString& itemId)
     dates_.insert(itemId, *chosen);
     tiles_.value(itemId)->dateButton->setText(dateLabel(*chosen));
     refreshPreview();
-    saveCaption(itemId);
+    if (!options_.captionsGoWithSave)
+        saveCaption(itemId);
 }
 
 void PhotoSheetPanel::saveCaption(const QString& itemId)
@@ -545,7 +630,11 @@ void PhotoSheetPanel::saveCaption(const QString& itemId)
     // The panel stands outside the editor's unsaved changes, so a caption it failed to store
     // is said on a bar that stays: the text is still in its field for the editor's "저장".
     runAsync(
-        this, [update = store_.updateCaption, itemId, caption] { update(itemId, caption); }, [] {},
+        this, [update = store_.updateCaption, itemId, caption] { update(itemId, caption); },
+        [this, itemId, caption] {
+            if (tiles_.contains(itemId))
+                storedCaptions_.insert(itemId, caption);
+        },
         [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("사진 설명 저장"), error); });
 }
 
@@ -557,11 +646,30 @@ QList<PhotoCaptionWrite> PhotoSheetPanel::captionWrites() const
     return captions;
 }
 
+void PhotoSheetPanel::captionsStored(const QList<PhotoCaptionWrite>& captions)
+{
+    for (const PhotoCaptionWrite& caption : captions)
+        if (tiles_.contains(caption.itemId))
+            storedCaptions_.insert(caption.itemId, writtenCaption(caption.caption));
+}
+
+QStringList PhotoSheetPanel::unsavedCaptions() const
+{
+    QStringList unsaved;
+    for (const PhotoSheetItem& item : std::as_const(items_)) {
+        const QString caption = writeCaption(dates_.value(item.id), tiles_.value(item.id)->captionField->text());
+        if (caption != storedCaptions_.value(item.id))
+            unsaved << item.id + QLatin1Char(':') + caption;
+    }
+    return unsaved;
+}
+
 void PhotoSheetPanel::saveAll(std::function<void()> done, std::function<void(std::exception_ptr)> failed)
 {
+    const QList<PhotoCaptionWrite> captions = captionWrites();
     runAsync(
         this,
-        [update = store_.updateCaption, captions = captionWrites()] {
+        [update = store_.updateCaption, captions] {
             std::exception_ptr first;
             for (const PhotoCaptionWrite& caption : captions) {
                 try {
@@ -575,7 +683,8 @@ void PhotoSheetPanel::saveAll(std::function<void()> done, std::function<void(std
             if (first)
                 std::rethrow_exception(first);
         },
-        [done] {
+        [this, captions, done] {
+            captionsStored(captions);
             if (done)
                 done();
         },
@@ -640,6 +749,7 @@ void PhotoSheetPanel::uploadNext(UploadQueue queue, bool reportReadFailures)
         [this, queue, reportReadFailures](PhotoSheetItem item) {
             addItem(item, std::nullopt, QString());
             refresh();
+            fetchImages({item});
             uploadNext(queue, reportReadFailures);
         },
         [this, queue, reportReadFailures](std::exception_ptr error) {

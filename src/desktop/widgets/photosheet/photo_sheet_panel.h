@@ -26,6 +26,7 @@ namespace veltaro {
 
 struct PhotoCaptionWrite;
 struct PhotoSheetItem;
+class SpooledPictures;
 
 // An A4-shaped preview of one printed photo page: the title and two captioned slots.
 class PhotoPreviewPage : public QWidget {
@@ -66,6 +67,16 @@ struct PhotoStore {
     static PhotoStore photoSheets(const QString& ownerType, const QString& ownerId);
 };
 
+// What the panel's owner does with its captions and downloads.
+struct PhotoPanelOptions {
+    // The owner's save writes the captions (captionWrites(), then captionsStored()): the panel
+    // writes none of its own, so a save that fails leaves none of them stored, and it tells
+    // what is typed and not yet saved (unsavedCaptions()).
+    bool captionsGoWithSave = false;
+    // Where the print copies the panel shows are kept, for the owner's own printing.
+    std::shared_ptr<SpooledPictures> pictures;
+};
+
 // One attachment in the side list: thumbnail, number, date, caption and delete.
 class PhotoTile : public QFrame {
     Q_OBJECT
@@ -81,7 +92,7 @@ public:
 // The photo attachments of one owner record: upload by picking or dropping files, date and
 // caption each photo, delete, and see the printed pages two photos at a time. Every change
 // is written as it happens; typed captions are written on Enter, on leaving the field and
-// by saveAll().
+// by saveAll(), unless they go with the owner's save (PhotoPanelOptions).
 class PhotoSheetPanel : public QWidget {
     Q_OBJECT
 public:
@@ -96,6 +107,7 @@ public:
     PhotoSheetPanel(PhotoStore store, QString title, QWidget* parent = nullptr);
     // With the attachments its owner read with itself (store.list's answer): no read of its own.
     PhotoSheetPanel(PhotoStore store, QString title, const QList<PhotoSheetItem>& loaded, QWidget* parent = nullptr);
+    PhotoSheetPanel(PhotoStore store, QString title, PhotoPanelOptions options, QWidget* parent = nullptr);
     ~PhotoSheetPanel() override;
 
     // Writes every caption, one after another; one that fails does not stop the others.
@@ -103,6 +115,11 @@ public:
     void saveAll(std::function<void()> done = {}, std::function<void(std::exception_ptr)> failed = {});
     // What saveAll writes, for a save that runs on without the panel.
     QList<PhotoCaptionWrite> captionWrites() const;
+    // The owner's save stored these captions (what captionWrites() answered when it began).
+    void captionsStored(const QList<PhotoCaptionWrite>& captions);
+    // The photos whose date or caption differs from what is stored, one entry each: what an
+    // owner that saves the captions has left to save.
+    QStringList unsavedCaptions() const;
     // Forgets the fields and loads the attachments again; the page stays.
     void reload(std::function<void()> done = {});
     void setTitle(const QString& title);
@@ -150,15 +167,16 @@ private:
     QWidget* buildSidePanel();
     QWidget* buildOverlay();
 
-    PhotoSheetPanel(PhotoStore store, QString title, const std::optional<QList<PhotoSheetItem>>& loaded,
-                    QWidget* parent);
+    PhotoSheetPanel(PhotoStore store, QString title, PhotoPanelOptions options,
+                    const std::optional<QList<PhotoSheetItem>>& loaded, QWidget* parent);
     void load(std::function<void()> done);
     void showLoaded(const QList<PhotoSheetItem>& items);
     void clearItems();
     void addItem(const PhotoSheetItem& item, const std::optional<QDate>& date, const QString& text);
     void removeItem(const QString& itemId);
-    void fetchImage(const PhotoSheetItem& item);
+    void fetchImages(const QList<PhotoSheetItem>& items);
     void fetchWaitingImages();
+    void showImage(const QString& itemId, const QImage& preview, const QImage& thumbnail);
     void deletePhoto(const QString& itemId);
     void pickDateFor(const QString& itemId);
     void saveCaption(const QString& itemId);
@@ -171,12 +189,16 @@ private:
     void refreshPreview();
 
     PhotoStore store_;
+    PhotoPanelOptions options_;
     QString title_;
 
     QList<PhotoSheetItem> items_;
     QMap<QString, std::optional<QDate>> dates_;
     QMap<QString, PhotoTile*> tiles_;
     QMap<QString, QImage> images_;
+    // Each photo's caption as stored, in the form captions are written.
+    QMap<QString, QString> storedCaptions_;
+    // Photos without a print copy, whose originals come a few at a time.
     QList<PhotoSheetItem> waitingFetches_;
     int fetching_ = 0;
     int page_ = 0;

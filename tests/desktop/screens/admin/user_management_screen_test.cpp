@@ -272,6 +272,32 @@ TEST_F(UserManagementScreenTest, ARefusedCreateShowsTheServerTextKeepsThePanelAn
     EXPECT_EQ(logs.first()[QStringLiteral("user_name")].toString(), QStringLiteral("김현장"));
 }
 
+// A name past the bound of a profile's text is refused by the server, which names the field:
+// the panel keeps what was typed, points at the name and no account is made.
+TEST_F(UserManagementScreenTest, ANamePastItsBoundIsRefusedAtTheNameAndMakesNoAccount)
+{
+    const test::SiteRef own = test::SampleSites::addSite(QStringLiteral("우리 현장"));
+    sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("김현장"), own.id);
+    backend.signIn(QStringLiteral("mgr@site.test"));
+    UserManagementScreen* screen = open();
+    screen->openCreate();
+    UserAccountForm* form = formOf(screen);
+    ASSERT_TRUE(form);
+    auto* name = form->findChild<QLineEdit*>(QStringLiteral("nameField"));
+    const QString longName(20000, QChar(u'가'));
+    type(form->findChild<QLineEdit*>(QStringLiteral("emailField")), QStringLiteral("long@site.test"));
+    type(name, longName);
+    submit(form);
+    EXPECT_EQ(toastText(form), QStringLiteral("이름은 10000자까지 입력할 수 있습니다"));
+    ASSERT_TRUE(screen->sheet()) << "the panel stays with its contents";
+    EXPECT_EQ(name->text(), longName);
+    EXPECT_EQ(host->focusWidget(), name);
+    sample.signInAdmin();
+    EXPECT_TRUE(test::tableRows(QStringLiteral("profiles"), QStringLiteral("email")).size() > 0);
+    for (const QJsonValue& row : test::tableRows(QStringLiteral("profiles"), QStringLiteral("email")))
+        EXPECT_NE(row[QStringLiteral("email")].toString(), QStringLiteral("long@site.test"));
+}
+
 // A site name at its 60-character bound, on the page as a 1366-pixel window holds it: the
 // name is cut with "…" in its row, and neither the site filter nor the panel's site choice
 // grows with it (the search field keeps its room; the panel needs no sideways scrolling).

@@ -5,25 +5,31 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/photosheet/photo_sheet_tab.h"
 #include "desktop/screens/photosheet/photo_sheet_write.h"
+#include "desktop/widgets/archive/archive_notice.h"
 #include "models/archive/document_archive_row.h"
 #include "models/photosheet/photo_owner_type.h"
 #include "models/photosheet/photo_sheet_item.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/kit/row_writes.h"
+#include "services/photosheet/photo_caption_write.h"
 #include "services/photosheet/photo_sheet_service.h"
 #include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
+#include "support/image_bytes.h"
+#include "support/keys.h"
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
+#include "support/request_waves.h"
 #include "support/sample_sites.h"
 #include "support/shown_text.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
+#include "widgets/toast.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,8 +37,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <atomic>
 
 namespace veltaro {
 namespace {
@@ -208,6 +217,99 @@ TEST_F(PhotoSheetScreens, CancellingTheDeleteKeepsTheSheet)
     EXPECT_EQ(tab->rows().size(), 1);
 }
 
+// The connection gives out with "저장" (the save and everything after it refused) while a
+// caption was typed and its field left: the title and every caption stay as stored, nothing is
+// archived, the window says "저장 실패" and nothing later says otherwise, leaving still asks,
+// and the typed text stays. "인쇄" goes nowhere from a sheet that was not stored. Once the
+// connection is back, "저장" stores the title and the captions together and files the sheet.
+TEST_F(PhotoSheetScreens, ACutSaveStoresNothingOfTheSheetAndSaysSoUntilSavedAgain)
+{
+    PhotoSheet sheet = PhotoSheetService::createSheet({.siteId = site.id,
+                                                       .siteName = site.name,
+                                                       .title = QStringLiteral("처음 제목"),
+                                                       .sheetDate = QDate(2025, 6, 3)});
+    QList<PhotoCaptionWrite> captions;
+    for (int i = 0; i < 2; ++i)
+        captions << PhotoCaptionWrite{
+            PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.jpg").arg(i),
+                                      test::imageBytes(QSize(64, 48), Qt::darkCyan, QImage::Format_RGB32, "JPG"), i)
+                .id,
+            QStringLiteral("|처음 설명")};
+    PhotoSheetService::saveSheet(sheet, captions);
+    ASSERT_EQ(archived().size(), 1);
+    const auto storedCaptions = [&] {
+        QStringList texts;
+        for (const PhotoSheetItem& item : PhotoSheetService::list(PhotoOwnerType::independent, sheet.id))
+            texts << item.caption.value_or(QString());
+        return texts;
+    };
+
+    QWidget window;
+    window.resize(1280, 860);
+    new ArchiveNotice(&window);
+    auto* layout = new QVBoxLayout(&window);
+    auto* writer = new PhotoSheetWrite(site, sheet, [] {});
+    layout->addWidget(writer);
+    test::showActive(&window);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !writer->isPreparing() && writer->panel() && writer->panel()->items().size() == 2
+               && !writer->panel()->tile(1)->thumbnail->pixmap().isNull();
+    }));
+    QLineEdit* caption = writer->panel()->tile(0)->captionField;
+    caption->setFocus();
+    caption->selectAll();
+    test::typeText(QStringLiteral("새 설명"));
+    writer->titleField()->setText(QStringLiteral("새 제목"));
+
+    std::atomic<bool> cut{false};
+    backend.refuseWhen([&cut](const HttpRequest& r) {
+        if (r.url.path().endsWith(QStringLiteral("/rpc/save_document")))
+            cut = true;
+        return cut.load();
+    });
+    backend.waves().reset();
+    writer->saveButton()->setFocus(); // the field is left as "저장" is clicked
+    writer->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !writer->isSaving(); }));
+    writer->printButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !writer->isSaving(); }));
+    ASSERT_TRUE(test::settle());
+    QThreadPool::globalInstance()->waitForDone(30000);
+    ASSERT_TRUE(test::settle());
+    EXPECT_TRUE(toastText(writer).startsWith(QStringLiteral("저장 실패: "))) << toastText(writer).toStdString();
+    EXPECT_EQ(Toast::current(&window)->text(), toastText(writer)) << "no later bar covers it";
+    for (const test::WaveCountingTransport::Sent& sent : backend.waves().sent())
+        EXPECT_TRUE(sent.path.endsWith(QStringLiteral("/rpc/save_document")))
+            << "nothing but the saves: " << sent.method.constData() << " " << sent.path.toStdString();
+    EXPECT_TRUE(printer->jobs.isEmpty()) << "a sheet that was not stored is not printed";
+    test::saveShot(&window, "photo_sheet_cut_save.png");
+    backend.refuseWhen({});
+    EXPECT_EQ(PhotoSheetService::listSheets(site.id).first().title, QStringLiteral("처음 제목"));
+    EXPECT_EQ(storedCaptions(), (QStringList{QStringLiteral("|처음 설명"), QStringLiteral("|처음 설명")}));
+    EXPECT_EQ(writer->titleField()->text(), QStringLiteral("새 제목"));
+    EXPECT_EQ(caption->text(), QStringLiteral("새 설명"));
+    EXPECT_TRUE(writer->hasUnsavedChanges());
+
+    // A caption alone, typed and not saved, is asked about too.
+    writer->titleField()->setText(QStringLiteral("처음 제목"));
+    EXPECT_TRUE(writer->hasUnsavedChanges()) << "the typed caption";
+
+    writer->titleField()->setText(QStringLiteral("새 제목"));
+    writer->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(writer) == QStringLiteral("저장 완료"); }))
+        << toastText(writer).toStdString();
+    EXPECT_EQ(PhotoSheetService::listSheets(site.id).first().title, QStringLiteral("새 제목"));
+    EXPECT_EQ(storedCaptions(), (QStringList{QStringLiteral("|새 설명"), QStringLiteral("|처음 설명")}));
+    EXPECT_FALSE(writer->hasUnsavedChanges());
+    const QList<DocumentArchiveRow> entries = archived();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().title, QStringLiteral("새 제목"));
+    const QString pdf = test::writeTestPdf("photo_sheet_after_cut.pdf",
+                                           test::downloadObject("documents", entries.first().pdfPath.value_or("")));
+    EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("새 설명")));
+    test::saveShot(&window, "photo_sheet_saved_after_cut.png");
+}
+
 // An administrator creates a sheet with two dropped photos, saves it, finds it in the
 // archive, prints and downloads it, and deletes it again.
 TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
@@ -276,7 +378,8 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
     writer->printButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }));
     EXPECT_EQ(printer->jobs.first().pdf, test::downloadObject("documents", key));
-    EXPECT_EQ(photoDownloads() - downloadsBeforeSave, 2) << "print uses the document the save built";
+    EXPECT_EQ(photoDownloads() - downloadsBeforeSave, 0)
+        << "the save prints the copies the panel showed, and print the document the save built";
 
     system->folderToChoose = files.path();
     writer->downloadButton()->click();

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "desktop/widgets/photosheet/photo_sheet_panel.h"
+#include "models/photosheet/photo_sheet.h"
 #include "models/photosheet/photo_sheet_item.h"
 #include "platform/http/http_types.h"
+#include "services/photosheet/photo_caption_write.h"
 #include "services/photosheet/photo_sheet_pdf.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "support/embedded_backend.h"
+#include "support/image_bytes.h"
 #include "support/keys.h"
+#include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
+#include "support/request_waves.h"
 #include "support/sample_sites.h"
 #include "support/shown_text.h"
 #include "support/stored_rows.h"
@@ -37,9 +43,10 @@ struct PanelFixture : ::testing::Test {
     void addStoredPhotos(int count, const QString& caption = "|")
     {
         for (int i = 0; i < count; ++i)
-            stored << test::insertRow(
-                "photo_sheet_items",
-                {{"owner_type", "independent"}, {"owner_id", "s1"}, {"sort_order", i}, {"caption", caption}});
+            stored << test::insertRow("photo_sheet_items", {{"owner_type", "independent"},
+                                                            {"owner_id", "s1"},
+                                                            {"sort_order", int(stored.size())},
+                                                            {"caption", caption}});
     }
 
     void open()
@@ -52,6 +59,26 @@ struct PanelFixture : ::testing::Test {
 
     static QJsonArray photoRows() { return test::tableRows("photo_sheet_items"); }
     QStringList photoObjects() const { return backend.objectKeys("photo-sheets"); }
+
+    // A panel whose captions go with its owner's save, or one showing through `pictures`.
+    void openWith(PhotoPanelOptions options)
+    {
+        panel = std::make_unique<PhotoSheetPanel>(PhotoStore::photoSheets("independent", "s1"),
+                                                  QStringLiteral("사진대지"), std::move(options));
+        panel->resize(1000, 700);
+        panel->show();
+        ASSERT_TRUE(test::waitUntil([&] { return !panel->isLoading(); }));
+    }
+
+    // GETs of stored photos since the waves were reset, by key.
+    QStringList photoGets() const
+    {
+        QStringList keys;
+        for (const test::WaveCountingTransport::Sent& s : backend.waves().sent())
+            if (s.method == "GET" && s.path.contains(QStringLiteral("/photo-sheets/")))
+                keys << s.path.mid(s.path.indexOf(QStringLiteral("/photo-sheets/")) + 14);
+        return keys;
+    }
 
     static QString storedCaption(const QString& id)
     {
@@ -279,6 +306,80 @@ TEST_F(PanelFixture, ACaptionStopsAtWhatPrintsWholeAndSaysSo)
     field->clear();
     field->insert(QStringLiteral("마").repeated(PhotoSheetPdf::captionMaxLength + 50)); // a paste
     ASSERT_TRUE(test::waitUntil([&] { return field->text().size() == PhotoSheetPdf::captionMaxLength; }));
+}
+
+// A photo is shown from its print copy and the copies of every photo come at once: the list,
+// then the copies, whatever their number. Only a photo stored without a copy (before copies
+// were made) is fetched whole. What the panel downloaded, a PDF built through the same
+// pictures prints without downloading it again.
+TEST_F(PanelFixture, PhotosShowFromTheirPrintCopiesAllAtOnce)
+{
+    QList<PhotoSheetItem> uploaded;
+    for (int i = 0; i < 7; ++i)
+        uploaded << PhotoSheetService::upload(
+            "independent", "s1", QStringLiteral("p%1.jpg").arg(i),
+            test::imageBytes(QSize(64, 48), Qt::darkCyan, QImage::Format_RGB32, "JPG"), i);
+    const QString bare = *uploaded.last().storagePath;
+    test::removeObjects("photo-sheets", {photoPrintCopyKey(bare)});
+    auto pictures = std::make_shared<SpooledPictures>();
+    backend.waves().reset();
+    openWith({.pictures = pictures});
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (int i = 0; i < 7; ++i)
+            if (panel->tile(i)->thumbnail->pixmap().isNull())
+                return false;
+        return true;
+    }));
+    ASSERT_TRUE(test::settle());
+    const QStringList gets = photoGets();
+    for (const PhotoSheetItem& item : std::as_const(uploaded)) {
+        EXPECT_TRUE(gets.contains(photoPrintCopyKey(*item.storagePath)));
+        EXPECT_EQ(gets.contains(*item.storagePath), *item.storagePath == bare) << item.storagePath->toStdString();
+    }
+    EXPECT_EQ(gets.size(), 8);
+    EXPECT_EQ(backend.waves().waves(), 3) << "the list, the copies at once, the one original";
+
+    backend.waves().reset();
+    PhotoSheetPdf::LastBuild last(*pictures);
+    const QByteArray pdf = last.buildBytes(PhotoSheet{.id = "s1", .title = QStringLiteral("점검")});
+    EXPECT_EQ(test::pdfPageCount(test::writeTestPdf("panel_pictures.pdf", pdf)), 4);
+    EXPECT_EQ(photoGets(), QStringList{photoPrintCopyKey(bare)}) << "only the copy that is not there is looked for";
+}
+
+// Captions that go with the owner's save are never written by the panel (not on Enter, not on
+// leaving the field, not when a date is picked): a save that fails leaves none of them
+// stored. The panel says which are typed and not yet saved until the owner stored them.
+TEST_F(PanelFixture, CaptionsThatGoWithTheOwnersSaveAreLeftToIt)
+{
+    addStoredPhotos(2, QStringLiteral("|처음"));
+    addStoredPhotos(1, QStringLiteral("다른 앱 글")); // written back with a bar, but not a change
+    openWith({.captionsGoWithSave = true});
+    EXPECT_TRUE(panel->unsavedCaptions().isEmpty()) << panel->unsavedCaptions().join(", ").toStdString();
+
+    backend.waves().reset();
+    panel->tile(0)->captionField->setText(QStringLiteral("기초 타설"));
+    emit panel->tile(0)->captionField->editingFinished();
+    setDatePicker([](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(QDate(2024, 6, 3)); });
+    panel->tile(1)->dateButton->click();
+    ASSERT_TRUE(test::settle());
+    EXPECT_EQ(backend.waves().requests(), 0);
+    EXPECT_EQ(storedCaption(stored[0]), QStringLiteral("|처음"));
+    EXPECT_EQ(panel->preview()->upper().caption, QStringLiteral("기초 타설"));
+    const QStringList typed{stored[0] + QStringLiteral(":|기초 타설"), stored[1] + QStringLiteral(":2024-06-03|처음")};
+    EXPECT_EQ(panel->unsavedCaptions(), typed);
+
+    const QList<PhotoCaptionWrite> writes = panel->captionWrites();
+    ASSERT_EQ(writes.size(), 3);
+    EXPECT_EQ(writes[2].caption, QStringLiteral("|다른 앱 글"));
+    panel->captionsStored(writes);
+    EXPECT_TRUE(panel->unsavedCaptions().isEmpty());
+
+    // A photo deleted with its caption typed takes the caption with it.
+    panel->tile(2)->captionField->setText(QStringLiteral("지울 것"));
+    EXPECT_EQ(panel->unsavedCaptions().size(), 1);
+    panel->tile(2)->deleteButton->click();
+    ASSERT_TRUE(test::waitUntil([&] { return panel->items().size() == 2; }));
+    EXPECT_TRUE(panel->unsavedCaptions().isEmpty());
 }
 
 } // namespace

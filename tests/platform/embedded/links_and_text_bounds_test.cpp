@@ -111,8 +111,9 @@ TEST_F(LinksAndTextBounds, ARowOfOneSiteNamesOnlyRowsOfThatSite)
         {"a daily check with a gone TBM log", managerA, "POST daily_check_logs", with(check, "tbm_log_id", gone), 201},
     };
     for (const auto& c : cases) {
+        const qsizetype space = c.request.indexOf(' ');
         const HttpResponse answer =
-            call(c.request.section(' ', 0, 0), "/rest/v1/" + c.request.section(' ', 1), toBytes(c.body), {}, c.as);
+            call(c.request.left(space), "/rest/v1/" + c.request.mid(space + 1), toBytes(c.body), {}, c.as);
         EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.constData();
         if (c.status == 409)
             EXPECT_EQ(code(answer), "23503") << c.what;

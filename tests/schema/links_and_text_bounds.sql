@@ -92,7 +92,9 @@ insert into public.ra_susi_items (susi_id, work_type_id) values
 insert into public.tbm_pairs (tbm_log_id, susi_item_id) values
   ('7a000000-0000-4000-8000-0000000000e1', '7a000000-0000-4000-8000-0000000000d3'),
   ('7a000000-0000-4000-8000-0000000000e1', '7a000000-0000-4000-8000-0000000000ff');
-update public.doc_files set name = '옛 파일 (이름만)' where id = '7a000000-0000-4000-8000-0000000000b1';
+-- Site A's old file stays editable, its link sent back as it was too (a row saved whole).
+update public.doc_files set name = '옛 파일 (이름만)', folder_id = '7b000000-0000-4000-8000-0000000000f1'
+  where id = '7a000000-0000-4000-8000-0000000000b1';
 
 -- The administrator is held the same.
 set local "request.jwt.claim.sub" = '7a000000-0000-4000-8000-0000000000a1';

@@ -1090,13 +1090,12 @@ void RestEngine::changeRows(const Call& call, const QList<qint64>& rowids, QList
     // row the caller cannot see.
     if (anyBreaks(call, AccessOp::Update, rowids, changes))
         throw rowSecurityError(call.table.name);
+    const QStringList changed = columnsChanged(call, rowids, changes);
     QByteArrayList sets;
     QVariantList params;
-    QStringList changed;
     for (const auto& [column, value] : changes) {
         sets << quoteIdent(column) + " = ?";
         params << value;
-        changed << column;
     }
     if (!sets.isEmpty() && !rowids.isEmpty()) {
         auto statement = db_.prepare("UPDATE " + quoteIdent(call.table.name) + " SET " + sets.join(", ")
@@ -1108,6 +1107,34 @@ void RestEngine::changeRows(const Call& call, const QList<qint64>& rowids, QList
     if (anyBreaks(call, AccessOp::Update, rowids))
         throw rowSecurityError(call.table.name);
     checkWrittenRows(call, rowids, changed.isEmpty() ? QStringList{QString()} : changed);
+}
+
+// The columns whose value `changes` makes different in one of the rows at least. As the
+// hosted triggers, the checks of written rows measure only these: a value sent back as it
+// was (a document saved whole) is not measured again, so an older row keeps what it holds.
+QStringList RestEngine::columnsChanged(const Call& call, const QList<qint64>& rowids,
+                                       const QList<QPair<QString, QVariant>>& changes) const
+{
+    QStringList out;
+    if (changes.isEmpty() || rowids.isEmpty())
+        return out;
+    QByteArrayList differs;
+    QVariantList params;
+    for (const auto& [column, value] : changes) {
+        differs << "max(" + quoteIdent(column) + " IS NOT ?)";
+        params << value;
+    }
+    params << rowidListParam(rowids);
+    auto statement = db_.prepare("SELECT " + differs.join(", ") + " FROM " + quoteIdent(call.table.name)
+                                 + " WHERE rowid IN (SELECT value FROM json_each(?))");
+    statement->bindAll(params);
+    if (statement->step()) {
+        for (qsizetype i = 0; i < changes.size(); ++i) {
+            if (statement->int64(int(i)) == 1)
+                out << changes[i].first;
+        }
+    }
+    return out;
 }
 
 HttpResponse RestEngine::remove(const HttpRequest& request, const Call& call)

@@ -130,6 +130,8 @@ private:
     void checkWrittenRows(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     void checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
                              const QList<qint64>& rowids) const;
+    QStringList columnsChanged(const Call& call, const QList<qint64>& rowids,
+                               const QList<QPair<QString, QVariant>>& changes) const;
 
     HttpResponse read(const HttpRequest& request, const Call& call);
     HttpResponse insert(const HttpRequest& request, const Call& call);

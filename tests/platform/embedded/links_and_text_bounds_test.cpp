@@ -143,11 +143,11 @@ TEST_F(LinksAndTextBounds, ASiteDeletingItsRowLeavesAnotherSitesRowsAsTheyWere)
     }
     EXPECT_EQ(row("doc_files", oldFile).value("folder_id").toString(), folderB) << "site A's file as it was";
     EXPECT_EQ(row("ra_regular_items", oldLine).value("work_type_id").toString(), typeB);
-    EXPECT_EQ(call("PATCH", "/rest/v1/doc_files?id=eq." + oldFile.toUtf8(), toBytes(QJsonObject{{"name", "새 이름"}}),
-                   {}, managerA)
+    EXPECT_EQ(call("PATCH", "/rest/v1/doc_files?id=eq." + oldFile.toUtf8(),
+                   toBytes(QJsonObject{{"name", "새 이름"}, {"folder_id", folderB}}), {}, managerA)
                   .status,
               204)
-        << "the old row stays editable where its link is not written";
+        << "the old row stays editable, its link sent back as it was too (a row saved whole)";
 
     const QString otherB = one("doc_folders", {{"site_id", siteB}, {"doc_type", "기타"}, {"name", "B2"}});
     EXPECT_EQ(call("DELETE", "/rest/v1/doc_folders?id=eq." + otherB.toUtf8(), {}, {}, managerB).status, 204);
@@ -212,6 +212,11 @@ TEST_F(LinksAndTextBounds, AWorkersCaptionIsBoundedAndAnOlderLongOneStaysDeletab
     storeBefore("photo_sheet_items", old, "caption", QString(20000, QChar(u'가')));
     const QByteArray oldRow = photos + "?id=eq." + old.toUtf8();
     EXPECT_EQ(call("PATCH", oldRow, toBytes(QJsonObject{{"sort_order", 3}}), {}, workerA).status, 204);
+    EXPECT_EQ(call("PATCH", oldRow, toBytes(QJsonObject{{"sort_order", 4}, {"caption", QString(20000, QChar(u'가'))}}),
+                   {}, workerA)
+                  .status,
+              204)
+        << "its caption sent back as it was";
     EXPECT_EQ(code(call("PATCH", oldRow, toBytes(QJsonObject{{"caption", QString(20000, QChar(u'나'))}}), {}, workerA)),
               "23514");
     EXPECT_EQ(call("DELETE", oldRow, {}, {}, managerA).status, 204);

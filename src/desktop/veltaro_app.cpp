@@ -14,6 +14,7 @@
 #include "platform/pdf/pdf_fonts.h"
 #include "platform/system/freed_memory.h"
 #include "platform/system/session_bus.h"
+#include "platform/system/system_services.h"
 #include "services/accounts/auth_service.h"
 #include "services/admin/auto_log_service.h"
 #include "services/archive/archive_retry.h"
@@ -246,6 +247,8 @@ int runVeltaro(int argc, char** argv)
     WebFormHosts::setCurrent(WebFormHosts::fromConfig(config));
 
     SiteScope::ensureLoaded();
+    // The dialogs and the person's folders, also for the documents written into Downloads.
+    SystemServices::setInstance(std::make_shared<DesktopSystemServices>());
     // Before the first home page, which runs the registered jobs.
     HomeJobs::setAutoLog(std::make_shared<AutoLogServiceJob>());
     HomeJobs::setAutoAttendance(std::make_shared<SafetyWorkLogAutoAttendance>());

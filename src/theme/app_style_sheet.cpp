@@ -63,7 +63,6 @@ QHash<QString, QString> tokens()
         {QStringLiteral("toastBackground"), styleSheetColor(AppColors::toastBackground)},
         {QStringLiteral("toastAction"), styleSheetColor(AppColors::toastAction)},
         {QStringLiteral("pdfPageArea"), styleSheetColor(AppColors::pdfPageArea)},
-        {QStringLiteral("pdfPageEdge"), styleSheetColor(AppColors::pdfPageEdge)},
         {QStringLiteral("offArrow"), styleSheetColor(AppColors::offArrow)},
         {QStringLiteral("dropTint"), styleSheetColor(AppColors::dropTint)},
         {QStringLiteral("sheetSubtitle"), styleSheetColor(AppColors::sheetSubtitle)},
@@ -563,7 +562,6 @@ QToolButton[role="onDarkButton"]:hover { background: @onDarkHover; }
 QLabel[role="onDarkText"] { color: white; }
 QLabel[role="onDarkError"] { color: @onDarkMuted; font-size: 15px; }
 QWidget#pdfActionBar { background: @accent; }
-QLabel[role="pdfPage"] { background: white; border: 1px solid @pdfPageEdge; }
 QWidget#pdfPreviewPanel { background: white; border-radius: 14px; }
 QWidget#pdfPreviewTitleBar { background: @accent; border-top-left-radius: 14px; border-top-right-radius: 14px; }
 QWidget#pdfPreviewTitleBar[role="archive"] { background: @primary; }

@@ -6,9 +6,9 @@
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/pdf/pdf_rasterizer.h"
-#include "platform/system/file_names.h"
-#include "platform/system/pdf_saver.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
 #include "theme/app_colors.h"
@@ -20,14 +20,17 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veltaro {
@@ -73,6 +76,59 @@ void openExternally(QWidget* dialog, const QByteArray& bytes, const QString& fil
 
 // ---------------------------------------------------------------- pages view
 
+namespace {
+
+constexpr int kColumnMargin = 16;
+constexpr int kPageSpacing = 12;
+
+} // namespace
+
+// The scrolled column: every page's place, painted blank or with its image.
+class PdfPageColumn : public QWidget {
+public:
+    explicit PdfPageColumn(PdfPagesView& view) : QWidget(nullptr), view_(view)
+    {
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, AppColors::pdfPageArea);
+        setPalette(palette);
+    }
+
+    // A page's frame centred in the column's width.
+    QRect frameAt(const QRect& frame) const
+    {
+        return frame.translated(std::max(kColumnMargin, (width() - frame.width()) / 2), 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        const QRect exposed = event->rect();
+        const QList<QRect>& frames = view_.frames_;
+        auto it = std::lower_bound(frames.begin(), frames.end(), exposed.top(),
+                                   [](const QRect& frame, int top) { return frame.bottom() < top; });
+        for (; it != frames.end() && it->top() <= exposed.bottom(); ++it) {
+            const int index = int(it - frames.begin());
+            const QRect frame = frameAt(*it);
+            painter.setPen(AppColors::pdfPageEdge);
+            painter.setBrush(Qt::white);
+            painter.drawRect(frame.adjusted(0, 0, -1, -1));
+            const QRect page = frame.adjusted(1, 1, -1, -1);
+            if (const auto image = view_.images_.constFind(index); image != view_.images_.constEnd()) {
+                painter.drawImage(page, *image);
+            } else if (const auto error = view_.pageErrors_.constFind(index); error != view_.pageErrors_.constEnd()) {
+                painter.setPen(palette().color(QPalette::WindowText));
+                painter.drawText(page, Qt::AlignCenter | Qt::TextWordWrap,
+                                 QStringLiteral("미리보기를 불러오지 못했습니다\n") + *error);
+            }
+        }
+    }
+
+private:
+    PdfPagesView& view_;
+};
+
 PdfPagesView::PdfPagesView(QByteArray bytes, QString jobName, QWidget* parent)
     : QWidget(parent), bytes_(std::move(bytes)), jobName_(std::move(jobName))
 {
@@ -83,60 +139,171 @@ PdfPagesView::PdfPagesView(QByteArray bytes, QString jobName, QWidget* parent)
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(true);
-    QPalette palette = content->palette();
-    palette.setColor(QPalette::Window, AppColors::pdfPageArea);
-    content->setPalette(palette);
-    pagesLayout_ = new QVBoxLayout(content);
-    pagesLayout_->setContentsMargins(16, 16, 16, 16);
-    pagesLayout_->setSpacing(12);
-    pagesLayout_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    scroll_->setWidget(content);
+    column_ = new PdfPageColumn(*this);
+    errorLabel_ = new QLabel(column_);
+    errorLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    errorLabel_->setWordWrap(true);
+    errorLabel_->hide();
+    scroll_->setWidget(column_);
     layout->addWidget(scroll_, 1);
+    scroll_->viewport()->installEventFilter(this);
+    column_->installEventFilter(this);
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &PdfPagesView::followView);
+    connect(bar, &QScrollBar::rangeChanged, this, &PdfPagesView::followView);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pdfActionBar"));
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(12, 4, 12, 4);
-    barLayout->addStretch(1);
-    printButton_ = barButton(QStringLiteral("print"), QStringLiteral("인쇄"), bar);
+    auto* actions = new QWidget(this);
+    actions->setObjectName(QStringLiteral("pdfActionBar"));
+    auto* actionsLayout = new QHBoxLayout(actions);
+    actionsLayout->setContentsMargins(12, 4, 12, 4);
+    actionsLayout->addStretch(1);
+    printButton_ = barButton(QStringLiteral("print"), QStringLiteral("인쇄"), actions);
     connect(printButton_, &QToolButton::clicked, this,
             [this] { PrintService::instance().printPdf(window(), bytes_, jobName_); });
-    barLayout->addWidget(printButton_);
+    actionsLayout->addWidget(printButton_);
     // Sharing exists only where the platform offers a share sheet; this desktop has none.
-    layout->addWidget(bar);
+    layout->addWidget(actions);
 
-    auto* job = new pdf::PdfRenderJob(bytes_, previewDpi, this);
-    job_ = job;
-    connect(job, &pdf::PdfRenderJob::pageReady, this, [this](int, int, const QByteArray& png) { addPage(png); });
-    connect(job, &pdf::PdfRenderJob::failed, this, &PdfPagesView::showError);
-    job->start();
+    renderer_ = new pdf::PdfPageRenderer(bytes_, this);
+    connect(renderer_, &pdf::PdfPageRenderer::opened, this, &PdfPagesView::layOutPages);
+    connect(renderer_, &pdf::PdfPageRenderer::pageReady, this, &PdfPagesView::takePage);
+    connect(renderer_, &pdf::PdfPageRenderer::failed, this, &PdfPagesView::showError);
+    connect(renderer_, &pdf::PdfPageRenderer::pageFailed, this, [this](int index, const QString& error) {
+        pageErrors_.insert(index, error);
+        column_->update(pageRect(index));
+    });
+    renderer_->open();
 }
 
-PdfPagesView::~PdfPagesView()
+PdfPagesView::~PdfPagesView() = default;
+
+QList<int> PdfPagesView::heldPages() const
 {
-    if (job_)
-        job_->cancel();
+    QList<int> held = images_.keys();
+    std::sort(held.begin(), held.end());
+    return held;
 }
 
-void PdfPagesView::addPage(const QByteArray& png)
+QRect PdfPagesView::pageRect(int index) const
 {
-    auto* label = new QLabel(this);
-    const QPixmap page = QPixmap::fromImage(QImage::fromData(png));
-    label->setPixmap(page);
-    label->setFixedSize(page.size() + QSize(2, 2));
-    setRole(label, "pdfPage");
-    pagesLayout_->addWidget(label, 0, Qt::AlignHCenter);
-    pageLabels_.append(label);
+    return index >= 0 && index < frames_.size() ? column_->frameAt(frames_[index]) : QRect();
+}
+
+void PdfPagesView::layOutPages(const QList<QSizeF>& pagePoints)
+{
+    frames_.clear();
+    int y = kColumnMargin;
+    int widest = 0;
+    for (const QSizeF& points : pagePoints) {
+        const QSize page = pdf::pagePixels(points, previewDpi, largestPageArea);
+        const QRect frame(0, y, page.width() + 2, page.height() + 2);
+        frames_.append(frame);
+        widest = std::max(widest, frame.width());
+        y = frame.bottom() + 1 + kPageSpacing;
+    }
+    column_->setMinimumSize(widest + 2 * kColumnMargin, y - kPageSpacing + kColumnMargin);
+    column_->update();
+    emit pagesChanged();
+    followView();
+}
+
+QSize PdfPagesView::pixelsOf(int index) const
+{
+    const QSize page = frames_[index].size() - QSize(2, 2);
+    const double ratio = devicePixelRatioF();
+    return QSize(std::max(1, int(std::lround(page.width() * ratio))),
+                 std::max(1, int(std::lround(page.height() * ratio))));
+}
+
+PdfPagesView::Bands PdfPagesView::bands() const
+{
+    const int top = scroll_->verticalScrollBar()->value();
+    const int height = std::max(1, scroll_->viewport()->height());
+    const auto pagesIn = [this](int from, int to) {
+        const auto first = std::lower_bound(frames_.begin(), frames_.end(), from,
+                                            [](const QRect& frame, int y) { return frame.bottom() < y; });
+        const auto last =
+            std::upper_bound(first, frames_.end(), to, [](int y, const QRect& frame) { return y < frame.top(); });
+        return std::pair{int(first - frames_.begin()), int(last - frames_.begin())};
+    };
+    // Drawn: the pages in view, then those within one view below and above it. Kept: within two.
+    return {pagesIn(top, top + height), pagesIn(top - height, top + 2 * height),
+            pagesIn(top - 2 * height, top + 3 * height)};
+}
+
+void PdfPagesView::followView()
+{
+    if (frames_.isEmpty())
+        return;
+    const Bands b = bands();
+    bool dropped = false;
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (it.key() < b.kept.first || it.key() >= b.kept.second) {
+            it = images_.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+
+    QList<int> order;
+    for (int i = b.shown.first; i < b.shown.second; ++i)
+        order << i;
+    for (int i = b.shown.second; i < b.nearby.second; ++i)
+        order << i;
+    for (int i = b.shown.first - 1; i >= b.nearby.first; --i)
+        order << i;
+    QList<pdf::PdfPageAsk> asks;
+    for (int index : order) {
+        const QSize pixels = pixelsOf(index);
+        const auto held = images_.constFind(index);
+        const bool current = held != images_.constEnd() && held->size() == pixels;
+        if (!current && !pageErrors_.contains(index))
+            asks.append({index, pixels});
+    }
+    if (asks != asked_) {
+        asked_ = asks;
+        renderer_->ask(asks);
+    }
+    if (dropped)
+        emit pagesChanged();
+}
+
+void PdfPagesView::takePage(int index, const QImage& image)
+{
+    if (index < 0 || index >= frames_.size())
+        return;
+    // The view may have moved on while the page was drawn.
+    const Bands b = bands();
+    if (index < b.kept.first || index >= b.kept.second || image.size() != pixelsOf(index))
+        return;
+    QImage page = image;
+    page.setDevicePixelRatio(devicePixelRatioF());
+    images_.insert(index, page);
+    column_->update(pageRect(index));
+    followView();
     emit pagesChanged();
 }
 
 void PdfPagesView::showError(const QString& error)
 {
-    auto* label = new QLabel(QStringLiteral("미리보기를 불러오지 못했습니다\n") + error, this);
-    label->setAlignment(Qt::AlignCenter);
-    pagesLayout_->addWidget(label, 0, Qt::AlignHCenter);
+    error_ = error;
+    errorLabel_->setText(QStringLiteral("미리보기를 불러오지 못했습니다\n") + error);
+    errorLabel_->setGeometry(column_->rect().adjusted(kColumnMargin, kColumnMargin, -kColumnMargin, 0));
+    errorLabel_->show();
+    column_->setMinimumHeight(errorLabel_->sizeHint().height() + 2 * kColumnMargin);
+    emit pagesChanged();
+}
+
+bool PdfPagesView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == column_)
+            errorLabel_->setGeometry(column_->rect().adjusted(kColumnMargin, kColumnMargin, -kColumnMargin, 0));
+        else
+            followView();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- preview dialog
@@ -254,12 +421,12 @@ ZoomablePageView::ZoomablePageView(PageZoom& zoom, QWidget* parent) : QWidget(pa
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ZoomablePageView::setPage(int index, const QByteArray& png)
+void ZoomablePageView::setPage(int index, const QImage& image)
 {
-    if (index == index_ && !image_.isNull())
+    if (index == index_ && image.cacheKey() == image_.cacheKey())
         return;
     index_ = index;
-    image_ = QImage::fromData(png);
+    image_ = image;
     update();
 }
 
@@ -363,17 +530,32 @@ FullscreenPdfViewer::FullscreenPdfViewer(QByteArray bytes, QString title, QStrin
     connect(print, &QToolButton::clicked, this, [this] { PrintService::instance().printPdf(this, bytes_, QString()); });
     connect(close, &QToolButton::clicked, this, &QDialog::close);
 
+    renderer_ = new pdf::PdfPageRenderer(bytes_, this);
+    connect(renderer_, &pdf::PdfPageRenderer::opened, this, [this](const QList<QSizeF>& pagePoints) {
+        pagePoints_ = pagePoints;
+        if (pagePoints_.isEmpty())
+            loading_ = false;
+        followPage();
+        rebuild();
+        emit pagesChanged();
+    });
+    connect(renderer_, &pdf::PdfPageRenderer::pageReady, this, &FullscreenPdfViewer::takePage);
+    connect(renderer_, &pdf::PdfPageRenderer::failed, this, &FullscreenPdfViewer::fail);
+    connect(renderer_, &pdf::PdfPageRenderer::pageFailed, this, [this](int index, const QString& error) {
+        failedPages_.append(index);
+        fail(error);
+    });
     rebuild();
-    render();
+    renderer_->open();
 }
 
 FullscreenPdfViewer::~FullscreenPdfViewer() { stopRendering(); }
 
 QString FullscreenPdfViewer::headerText() const
 {
-    if (pages_.isEmpty())
+    if (!shownOne_)
         return title_;
-    return QStringLiteral("%1  (%2/%3)").arg(title_).arg(index_ + 1).arg(pages_.size());
+    return QStringLiteral("%1  (%2/%3)").arg(title_).arg(index_ + 1).arg(pageCount());
 }
 
 QString FullscreenPdfViewer::bodyMessage() const
@@ -381,41 +563,69 @@ QString FullscreenPdfViewer::bodyMessage() const
     return body_->currentWidget() == errorLabel_ ? errorLabel_->text() : QString();
 }
 
-bool FullscreenPdfViewer::isRendering() const { return job_ && !job_->isCancelled() && loading_; }
-
-void FullscreenPdfViewer::render()
+QList<int> FullscreenPdfViewer::heldPages() const
 {
-    auto* job = new pdf::PdfRenderJob(bytes_, renderDpi, this);
-    job_ = job;
-    connect(job, &pdf::PdfRenderJob::pageReady, this, [this](int, int, const QByteArray& png) {
-        pages_.append(png);
-        rebuild();
+    QList<int> held = images_.keys();
+    std::sort(held.begin(), held.end());
+    return held;
+}
+
+void FullscreenPdfViewer::followPage()
+{
+    if (!renderer_ || pagePoints_.isEmpty())
+        return;
+    bool dropped = false;
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (std::abs(it.key() - index_) > 1) {
+            it = images_.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    QList<pdf::PdfPageAsk> asks;
+    for (int index : {index_, index_ + 1, index_ - 1})
+        if (index >= 0 && index < pageCount() && !images_.contains(index) && !failedPages_.contains(index))
+            asks.append({index, pdf::pagePixels(pagePoints_[index], renderDpi, largestPageArea)});
+    renderer_->ask(asks);
+    if (dropped)
         emit pagesChanged();
-    });
-    connect(job, &pdf::PdfRenderJob::finished, this, [this] {
+}
+
+void FullscreenPdfViewer::takePage(int index, const QImage& image)
+{
+    // Paged on meanwhile: the page is no neighbour any more.
+    if (std::abs(index - index_) > 1 || index >= pageCount())
+        return;
+    images_.insert(index, image);
+    if (index == index_) {
+        shownOne_ = true;
         loading_ = false;
-        rebuild();
-    });
-    connect(job, &pdf::PdfRenderJob::failed, this, [this](const QString& error) {
-        loading_ = false;
-        error_ = error;
-        rebuild();
-        Toast::show(this, QStringLiteral("PDF 렌더 실패: ") + error);
-    });
-    job->start();
+    }
+    rebuild();
+    emit pagesChanged();
+}
+
+void FullscreenPdfViewer::fail(const QString& error)
+{
+    loading_ = false;
+    error_ = error;
+    rebuild();
+    Toast::show(this, QStringLiteral("PDF 렌더 실패: ") + error);
 }
 
 void FullscreenPdfViewer::stopRendering()
 {
-    if (job_)
-        job_->cancel();
+    delete renderer_;
+    renderer_ = nullptr;
 }
 
 void FullscreenPdfViewer::showPage(int index)
 {
-    if (index < 0 || index >= pages_.size())
+    if (index < 0 || index >= pageCount())
         return;
     index_ = index;
+    followPage();
     rebuild();
 }
 
@@ -423,14 +633,14 @@ void FullscreenPdfViewer::rebuild()
 {
     header_->setText(headerText());
     previousButton_->setEnabled(index_ > 0);
-    nextButton_->setEnabled(index_ + 1 < pages_.size());
-    if (pages_.isEmpty() && loading_) {
+    nextButton_->setEnabled(index_ + 1 < pageCount());
+    if (!shownOne_ && loading_) {
         body_->setCurrentIndex(0);
-    } else if (pages_.isEmpty()) {
+    } else if (!shownOne_) {
         errorLabel_->setText(QStringLiteral("미리보기를 불러오지 못했습니다\n") + error_);
         body_->setCurrentWidget(errorLabel_);
     } else {
-        pageView_->setPage(index_, pages_[index_]);
+        pageView_->setPage(index_, images_.value(index_));
         body_->setCurrentWidget(pageView_);
     }
 }
@@ -439,6 +649,7 @@ void FullscreenPdfViewer::done(int result)
 {
     // Every way out (close button, Escape, window close) ends here.
     stopRendering();
+    images_.clear();
     zoom_.clear();
     QDialog::done(result);
 }

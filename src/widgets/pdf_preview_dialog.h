@@ -3,14 +3,18 @@
 // Output kit: the PDF preview dialog, the full-screen page viewer and opening a document
 // in another application. None of it knows which document it shows.
 
+#include "platform/pdf/pdf_rasterizer.h"
 #include "widgets/pdf_page_zoom.h"
 
 #include <QByteArray>
 #include <QDialog>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
+
+#include <utility>
 
 class QLabel;
 class QStackedWidget;
@@ -18,10 +22,6 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace veltaro {
-
-namespace pdf {
-class PdfRenderJob;
-}
 
 // Shows the preview dialog of a built PDF and returns when it closes.
 void showPdfFilePreview(QWidget* caller, const QByteArray& bytes, const QString& fileName, const QString& title);
@@ -36,32 +36,68 @@ QString temporaryPdfName(const QString& fileName);
 // application; failures become the toast "열기 실패: ..." while `dialog` is open.
 void openExternally(QWidget* dialog, const QByteArray& bytes, const QString& fileName);
 
-// The rendered pages one below the other on grey, with the print action under them.
+// The pages one below the other on grey, with the print action under them. Only the pages
+// in view and near it are drawn (on the thread pool, at the size shown) and kept; the rest
+// are blank pages of their size, so a document of hundreds of pages shows its first page at
+// once and holds the images of a few.
 class PdfPagesView : public QWidget {
     Q_OBJECT
 public:
     static constexpr double previewDpi = 96;
+    // A page larger than this many square pixels at 96 dpi (four A4 pages) is shown smaller.
+    static constexpr double largestPageArea = 4.0 * 794 * 1123;
 
     PdfPagesView(QByteArray bytes, QString jobName, QWidget* parent = nullptr);
     ~PdfPagesView() override;
 
-    int renderedPageCount() const { return int(pageLabels_.size()); }
+    // The document's pages, 0 until it is opened.
+    int pageCount() const { return int(frames_.size()); }
+    // The pages whose images are held now, in order.
+    QList<int> heldPages() const;
+    int renderedPageCount() const { return int(images_.size()); }
+    // The image held for page `index`, null while there is none.
+    QImage pageImage(int index) const { return images_.value(index); }
+    // Where page `index` is shown, in the coordinates of the scrolled column.
+    QRect pageRect(int index) const;
+    QScrollArea* scrollArea() const { return scroll_; }
+    // The error shown in place of the pages, empty while there is none.
+    QString errorText() const { return error_; }
     QToolButton* printButton() const { return printButton_; }
 
 signals:
+    // A page's image came or went, or the document opened.
     void pagesChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void addPage(const QByteArray& png);
+    friend class PdfPageColumn;
+
+    void layOutPages(const QList<QSizeF>& pagePoints);
+    void takePage(int index, const QImage& image);
     void showError(const QString& error);
+    // Page ranges [first, last) around the view.
+    struct Bands {
+        std::pair<int, int> shown, nearby, kept;
+    };
+    Bands bands() const;
+    // Asks for the pages in and near the view and lets go of those far from it.
+    void followView();
+    QSize pixelsOf(int index) const;
 
     QByteArray bytes_;
     QString jobName_;
     QScrollArea* scroll_ = nullptr;
-    QVBoxLayout* pagesLayout_ = nullptr;
-    QList<QLabel*> pageLabels_;
+    class PdfPageColumn* column_ = nullptr;
+    QLabel* errorLabel_ = nullptr;
     QToolButton* printButton_ = nullptr;
-    QPointer<pdf::PdfRenderJob> job_;
+    pdf::PdfPageRenderer* renderer_ = nullptr;
+    QList<QRect> frames_; // each page with its edge; x is set when painted
+    QHash<int, QImage> images_;
+    QHash<int, QString> pageErrors_;
+    QList<pdf::PdfPageAsk> asked_;
+    QString error_;
 };
 
 class PdfPreviewDialog : public QDialog {
@@ -111,7 +147,8 @@ class ZoomablePageView : public QWidget {
 public:
     ZoomablePageView(PageZoom& zoom, QWidget* parent = nullptr);
 
-    void setPage(int index, const QByteArray& png);
+    // A null image leaves the page black until it is drawn.
+    void setPage(int index, const QImage& image);
     int pageIndex() const { return index_; }
 
 signals:
@@ -131,23 +168,29 @@ private:
     QPointF lastDrag_;
 };
 
-// Rasterises the document at 144 dpi page by page and shows each page as it arrives.
+// One page at a time, at 144 dpi, zoomed and paged. The page shown and the next and previous
+// ones are drawn on the thread pool and kept; the others are not drawn until paged to.
 class FullscreenPdfViewer : public QDialog {
     Q_OBJECT
 public:
     static constexpr double renderDpi = 144;
+    // A page larger than four A4 pages at 144 dpi is drawn smaller.
+    static constexpr double largestPageArea = 4.0 * 1191 * 1684;
 
     FullscreenPdfViewer(QByteArray bytes, QString title, QString fileName, QWidget* parent = nullptr);
     ~FullscreenPdfViewer() override;
 
     QString headerText() const;
-    int renderedPageCount() const { return int(pages_.size()); }
+    // The document's pages, 0 until it is opened.
+    int pageCount() const { return int(pagePoints_.size()); }
+    // The pages whose images are held now, in order.
+    QList<int> heldPages() const;
     int currentIndex() const { return index_; }
     bool isLoading() const { return loading_; }
     QString errorText() const { return error_; }
     // The message shown in place of the pages, empty while there is none.
     QString bodyMessage() const;
-    bool isRendering() const;
+    bool isRendering() const { return renderer_ != nullptr; }
     PageZoom& zoom() { return zoom_; }
     ZoomablePageView* pageView() const { return pageView_; }
 
@@ -155,25 +198,32 @@ public:
     void done(int result) override;
 
 signals:
+    // A page's image came or went, or the document opened.
     void pagesChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void render();
+    void takePage(int index, const QImage& image);
+    void fail(const QString& error);
+    // Asks for the page shown and its neighbours and lets go of the others.
+    void followPage();
     void rebuild();
     void stopRendering();
 
     QByteArray bytes_;
     QString title_;
     QString fileName_;
-    QList<QByteArray> pages_;
+    QList<QSizeF> pagePoints_;
+    QHash<int, QImage> images_;
+    QList<int> failedPages_; // not asked for again
+    bool shownOne_ = false;  // a page was drawn
     bool loading_ = true;
     QString error_;
     int index_ = 0;
     PageZoom zoom_;
-    QPointer<pdf::PdfRenderJob> job_;
+    pdf::PdfPageRenderer* renderer_ = nullptr;
 
     QLabel* header_ = nullptr;
     QStackedWidget* body_ = nullptr;

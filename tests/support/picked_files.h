@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system/picked_file.h"
+#include "platform/files/picked_file.h"
 
 namespace veltaro::test {
 

@@ -631,7 +631,7 @@ void dialogs(Gallery& gallery, SampleProject& project)
     gallery.save(preview, QStringLiteral("pdf-preview"));
     preview->openFullScreen();
     if (FullscreenPdfViewer* viewer = preview->viewer()) {
-        waitFor(viewer);
+        waitFor(viewer, [viewer] { return !viewer->isLoading(); });
         gallery.save(viewer, QStringLiteral("pdf-fullscreen"));
         viewer->close();
     }

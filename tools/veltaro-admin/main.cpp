@@ -10,10 +10,10 @@
 //        service-role key for server functions run beside it; stops on SIGTERM)
 //   rebuild-archive --data DIR
 //       (rebuilds every archived document as the folder's first active administrator;
-//        exit 0 when nothing failed, 1 otherwise)
+//        names each document or list that failed; exit 0 when nothing failed, 1 otherwise)
 //   generate-auto-docs --data DIR
 //       (one run of the automatic daily documents as the folder's first active administrator;
-//        prints what it wrote; exit 0 when nothing failed, 1 otherwise)
+//        prints what it wrote and names what failed; exit 0 when nothing failed, 1 otherwise)
 #include "hosted_admin.h"
 #include "loopback_server.h"
 #include "platform/backend/auth_client.h"
@@ -219,6 +219,8 @@ int rebuildArchive()
         out << "반영 중… " << done << "/" << total << "\n";
         out.flush();
     });
+    for (const RebuildFailure& failure : result.failures)
+        out << failure.line() << "\n";
     out << "반영 " << result.ok << "건 · 실패 " << result.fail << "건\n";
     out.flush();
     return result.fail == 0 ? 0 : 1;
@@ -234,6 +236,8 @@ int generateAutoDocs()
     QTextStream out(stdout);
     for (const QString& line : report->written)
         out << "작성: " << line << "\n";
+    for (const QString& line : report->failures)
+        out << "실패: " << line << "\n";
     out << "작성 " << report->written.size() << "건 · 실패 " << report->failed << "건\n";
     out.flush();
     return report->failed == 0 ? 0 : 1;

@@ -31,7 +31,7 @@ StorageClient BackendClient::storage() const { return StorageClient(context_); }
 
 FunctionsClient BackendClient::functions() const { return FunctionsClient(context_); }
 
-QJsonValue BackendClient::rpc(const QString& name, const QJsonObject& args) const
+QJsonValue BackendClient::rpc(const QString& name, const QJsonObject& args, RepeatPolicy repeat) const
 {
     const BackendEndpoint& endpoint = context_->endpoint();
     HttpRequest request =
@@ -39,6 +39,7 @@ QJsonValue BackendClient::rpc(const QString& name, const QJsonObject& args) cons
     request.setHeader("Content-Profile", "public");
     request.setHeader("Content-Type", "application/json");
     request.body = QJsonDocument(args).toJson(QJsonDocument::Compact);
+    request.repeat = repeat;
     const HttpResponse response = context_->sendAuthorized(request);
     if (!response.ok())
         throw PostgrestError::fromResponse(response);

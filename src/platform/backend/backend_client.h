@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/postgrest_query.h"
+#include "platform/http/repeat_policy.h"
 
 #include <QString>
 #include <QUrl>
@@ -40,8 +41,9 @@ public:
     FunctionsClient functions() const;
     // Calls a database function (/rest/v1/rpc/<name>) with named arguments and answers its
     // JSON result. It runs in one transaction with the caller's rights; failures throw as
-    // table requests do (PostgrestError, NetworkError).
-    QJsonValue rpc(const QString& name, const QJsonObject& args) const;
+    // table requests do (PostgrestError, NetworkError). `repeat`: Idempotent for a function
+    // that puts rows by id, which the network may then send again after a dropped connection.
+    QJsonValue rpc(const QString& name, const QJsonObject& args, RepeatPolicy repeat = RepeatPolicy::UnsentOnly) const;
 
     // Refreshes a restored sign-in whose token has expired, off the calling thread.
     // A failure is only logged: the next request meets it again and reports it.

@@ -72,6 +72,7 @@ struct PostgrestQuery::State {
     UrlSearchParams params;
     QStringList prefer;
     std::optional<QJsonValue> body;
+    RepeatPolicy repeat = RepeatPolicy::UnsentOnly;
 };
 
 PostgrestQuery::PostgrestQuery(std::shared_ptr<BackendContext> context, const QString& table)
@@ -134,11 +135,30 @@ PostgrestQuery& PostgrestQuery::insert(const QJsonArray& rows)
 
 PostgrestQuery& PostgrestQuery::update(const QJsonObject& values) { return write("PATCH", values); }
 
+namespace {
+// An upsert whose every row names its unique columns lands on the same rows however often it
+// is applied; a row without them is inserted each time.
+RepeatPolicy upsertRepeat(const QJsonArray& rows, const QString& onConflict)
+{
+    if (onConflict.isEmpty())
+        return RepeatPolicy::UnsentOnly;
+    const QStringList columns = onConflict.split(QLatin1Char(','));
+    for (const QJsonValue& row : rows)
+        for (const QString& column : columns) {
+            const QJsonValue value = row.toObject().value(column.trimmed());
+            if (value.isNull() || value.isUndefined())
+                return RepeatPolicy::UnsentOnly;
+        }
+    return RepeatPolicy::Idempotent;
+}
+} // namespace
+
 PostgrestQuery& PostgrestQuery::upsert(const QJsonObject& row, const QString& onConflict)
 {
     state_->prefer.append(QStringLiteral("resolution=merge-duplicates"));
     if (!onConflict.isEmpty())
         state_->params.set(QStringLiteral("on_conflict"), onConflict);
+    state_->repeat = upsertRepeat({row}, onConflict);
     return write("POST", row);
 }
 
@@ -147,6 +167,7 @@ PostgrestQuery& PostgrestQuery::upsert(const QJsonArray& rows, const QString& on
     state_->prefer.append(QStringLiteral("resolution=merge-duplicates"));
     if (!onConflict.isEmpty())
         state_->params.set(QStringLiteral("on_conflict"), onConflict);
+    state_->repeat = upsertRepeat(rows, onConflict);
     setColumnsOf(rows);
     return write("POST", rows);
 }
@@ -221,6 +242,7 @@ HttpRequest PostgrestQuery::requestWith(const QByteArray& method, const QStringL
     const QUrl url = endpoint.url(QStringLiteral("rest/v1/") + BackendEndpoint::encodeSegment(state_->table),
                                   state_->params.toEncoded());
     HttpRequest request = endpoint.request(method, url);
+    request.repeat = state_->repeat;
     const bool reading = method == "GET" || method == "HEAD";
     request.setHeader(reading ? "Accept-Profile" : "Content-Profile", "public");
     if (!reading)

@@ -71,6 +71,8 @@ QString StorageBucket::upload(const QString& key, const QByteArray& bytes, const
     request.setHeader("content-type", isStorableMediaType(type) ? type : QByteArray("application/octet-stream"));
     request.setHeader("x-upsert", upsert ? "true" : "false");
     request.body = bytes;
+    // The same bytes over the same key again change nothing; a second create would be refused.
+    request.repeat = upsert ? RepeatPolicy::Idempotent : RepeatPolicy::UnsentOnly;
     const HttpResponse response = context_->sendAuthorized(request);
     if (!response.ok())
         throw StorageError::fromResponse(response);

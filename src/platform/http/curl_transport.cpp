@@ -120,10 +120,12 @@ public:
         return *pool;
     }
 
-    CURL* take()
+    // A handle, and the generation of the connections it may hold.
+    CURL* take(quint64* generation)
     {
         {
             std::lock_guard guard(mutex_);
+            *generation = generation_;
             if (!idle_.empty()) {
                 CURL* h = idle_.back();
                 idle_.pop_back();
@@ -134,13 +136,37 @@ public:
         return curl().easyInit();
     }
 
-    void give(CURL* h)
+    void give(CURL* h, quint64 generation)
+    {
+        {
+            std::lock_guard guard(mutex_);
+            if (generation == generation_ && idle_.size() < kMaxIdle) {
+                idle_.push_back(h);
+                return;
+            }
+        }
+        curl().easyCleanup(h);
+    }
+
+    // After a transport failure, a connection opened before it may be dead without showing
+    // it (a cut the far end has forgotten): idle handles close theirs now, handles out close
+    // theirs when given back.
+    void dropConnections()
+    {
+        std::vector<CURL*> closing;
+        {
+            std::lock_guard guard(mutex_);
+            ++generation_;
+            closing.swap(idle_);
+        }
+        for (CURL* h : closing)
+            curl().easyCleanup(h);
+    }
+
+    bool isCurrent(quint64 generation)
     {
         std::lock_guard guard(mutex_);
-        if (idle_.size() < kMaxIdle)
-            idle_.push_back(h);
-        else
-            curl().easyCleanup(h);
+        return generation == generation_;
     }
 
     CURLSH* share() const { return caches_.handle(); }
@@ -150,23 +176,35 @@ private:
     SharedCaches caches_;
     std::mutex mutex_;
     std::vector<CURL*> idle_;
+    quint64 generation_ = 0;
 };
 
 struct PooledHandle {
-    CURL* h = HandlePool::instance().take();
+    quint64 generation = 0;
+    CURL* h = HandlePool::instance().take(&generation);
     ~PooledHandle()
     {
         if (h)
-            HandlePool::instance().give(h);
+            HandlePool::instance().give(h, generation);
     }
 };
 
 std::atomic<qint64> connectionsOpenedSoFar{0};
+std::atomic<qint64> sentAgainSoFar{0};
+
+// A body read once, by a reader that cannot go back to its start.
+struct OneTimeBody {
+    const QByteArray* bytes = nullptr;
+    qsizetype sent = 0;
+};
 
 struct Transfer {
     HttpResponse response;
     qint64 maxBytes = 0;
     bool tooLarge = false;
+    const OneTimeBody* oneTime = nullptr; // a POST's or PATCH's body
+    int starts = 0;                       // requests begun on a connection, libcurl's own resends too
+    bool resendRefused = false;
 };
 
 // Counts what arrives after decompression, so neither a missing length nor a small
@@ -233,12 +271,6 @@ HeaderList buildHeaders(const HttpHeaders& headers)
     return HeaderList(list, curl().slistFreeAll);
 }
 
-// A body read once, by a reader that cannot go back to its start.
-struct OneTimeBody {
-    const QByteArray* bytes = nullptr;
-    qsizetype sent = 0;
-};
-
 size_t onUpload(char* buffer, size_t size, size_t count, void* user)
 {
     auto* body = static_cast<OneTimeBody*>(user);
@@ -251,7 +283,7 @@ size_t onUpload(char* buffer, size_t size, size_t count, void* user)
 // When a kept-alive connection dies with no answer yet, libcurl sends the request again on a
 // new one. The server may have applied it already: a POST then stores its rows twice. Such a
 // body goes through a reader libcurl cannot rewind, so the transfer fails instead
-// (CURLE_SEND_FAIL_REWIND) and the caller, who knows whether a repeat is safe, decides.
+// (CURLE_SEND_FAIL_REWIND) and send() decides whether the request may go again.
 bool mayBeSentTwice(const QByteArray& method)
 {
     return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE" || method == "OPTIONS";
@@ -273,9 +305,23 @@ void setMethodAndBody(CURL* h, const QByteArray& method, const QByteArray& body,
         return;
     }
     oneTime->bytes = &body;
+    oneTime->sent = 0;
     curl().easySetopt(h, CURLOPT_POST, 1L);
     curl().easySetopt(h, CURLOPT_READFUNCTION, &onUpload);
     curl().easySetopt(h, CURLOPT_READDATA, oneTime);
+}
+
+// Called as each request begins on a connection, libcurl's own resends included. Some libcurl
+// versions resend a body without rewinding it, or after dropping bytes read but not sent:
+// once any of a one-time body was read, a resend is refused here and send() decides.
+int onStart(void* user, char*, char*, int, int)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->starts++ > 0 && transfer->oneTime && transfer->oneTime->sent > 0) {
+        transfer->resendRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
 }
 
 // Schemes, TLS, time, speed and size: what every transfer keeps to. Redirects are
@@ -342,11 +388,39 @@ NetworkFailure failureOf(CURLcode code)
     throw NetworkError(failure);
 }
 
+NetworkFailure failureOf(CURLcode code, const Transfer& transfer)
+{
+    if (transfer.tooLarge)
+        return NetworkFailure::tooLarge;
+    if (transfer.resendRefused)
+        return NetworkFailure::unreachable;
+    return failureOf(code);
+}
+
+QString reasonOf(CURLcode code, const char* detail)
+{
+    return detail && *detail ? QString::fromUtf8(detail) : QString::fromUtf8(curl().easyStrerror(code));
+}
+
 [[noreturn]] void throwFailure(CURLcode code, const Transfer& transfer, const QUrl& url, const char* detail)
 {
-    const NetworkFailure failure = transfer.tooLarge ? NetworkFailure::tooLarge : failureOf(code);
-    const QString reason = detail && *detail ? QString::fromUtf8(detail) : QString::fromUtf8(curl().easyStrerror(code));
-    throwFailure(failure, QStringLiteral("%1 (%2)").arg(describe(url), reason));
+    throwFailure(failureOf(code, transfer), QStringLiteral("%1 (%2)").arg(describe(url), reasonOf(code, detail)));
+}
+
+// The connection gave out: refused, dropped, or closed before a whole answer. Not a timeout
+// (a second wait as long), a TLS refusal or a cap, which a second try meets again.
+bool connectionGaveOut(CURLcode code, const Transfer& transfer)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SEND_FAIL_REWIND: return true;
+    case CURLE_ABORTED_BY_CALLBACK: return transfer.resendRefused;
+    default: return false;
+    }
 }
 
 bool isRedirect(int status)
@@ -362,11 +436,93 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
                   == b.port(b.scheme().toLower() == QLatin1String("https") ? 443 : 80);
 }
 
+// One try of a request on a pooled handle.
+struct Attempt {
+    CURLcode code = CURLE_OK;
+    Transfer transfer;
+    OneTimeBody oneTime;
+    bool startsKnown = false; // libcurl 7.80 and later tell when a request begins
+    std::array<char, CURL_ERROR_SIZE> error{};
+    QUrl location;
+
+    // Nothing of the request reached the server whole: no request began on any connection
+    // (the connect failed), or its body was never read, so the server waits for it still.
+    bool neverReached() const
+    {
+        return (startsKnown && transfer.starts == 0)
+               || (oneTime.bytes && !oneTime.bytes->isEmpty() && oneTime.sent == 0);
+    }
+
+    HttpResponse answer(QUrl* redirect)
+    {
+        *redirect = location;
+        return std::move(transfer.response);
+    }
+};
+
+// `freshConnection`: on a new connection whatever the handle keeps.
+void attempt(const QUrl& address, const QByteArray& method, const HttpHeaders& headerList, const QByteArray& body,
+             const CurlTransport::Options& options, bool freshConnection, Attempt& into)
+{
+    PooledHandle handle;
+    if (!handle.h)
+        throw NetworkError("네트워크를 초기화할 수 없습니다");
+
+    Transfer& transfer = into.transfer;
+    const QByteArray url = address.toEncoded();
+    const HeaderList headers = buildHeaders(headerList);
+
+    CURL* h = handle.h;
+    curl().easySetopt(h, CURLOPT_URL, url.constData());
+    if (CURLSH* share = HandlePool::instance().share())
+        curl().easySetopt(h, CURLOPT_SHARE, share);
+    applyLimits(h, options, transfer.maxBytes);
+    curl().easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl().easySetopt(h, CURLOPT_WRITEFUNCTION, &onBody);
+    curl().easySetopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl().easySetopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl().easySetopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl().easySetopt(h, CURLOPT_ERRORBUFFER, into.error.data());
+    setMethodAndBody(h, method, body, &into.oneTime);
+    if (into.oneTime.bytes)
+        transfer.oneTime = &into.oneTime;
+    into.startsKnown = curl().easySetopt(h, CURLOPT_PREREQFUNCTION, &onStart) == CURLE_OK;
+    curl().easySetopt(h, CURLOPT_PREREQDATA, &transfer);
+    // A handle taken just before another request's failure holds connections from before it.
+    if (freshConnection || !HandlePool::instance().isCurrent(handle.generation))
+        curl().easySetopt(h, CURLOPT_FRESH_CONNECT, 1L);
+
+    into.code = curl().easyPerform(h);
+    long opened = 0;
+    if (curl().easyGetinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK)
+        connectionsOpenedSoFar += opened;
+    // The handle keeps no pointer into this frame once it is back in the pool.
+    curl().easySetopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    curl().easySetopt(h, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+    curl().easySetopt(h, CURLOPT_READDATA, static_cast<void*>(nullptr));
+    curl().easySetopt(h, CURLOPT_PREREQDATA, static_cast<void*>(nullptr));
+    if (into.code != CURLE_OK) {
+        const NetworkFailure failure = failureOf(into.code, transfer);
+        if (failure != NetworkFailure::tooLarge && failure != NetworkFailure::badAddress)
+            HandlePool::instance().dropConnections();
+        return;
+    }
+
+    long status = 0;
+    curl().easyGetinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    transfer.response.status = static_cast<int>(status);
+    char* redirect = nullptr;
+    if (curl().easyGetinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+        into.location = QUrl::fromEncoded(QByteArray(redirect), QUrl::StrictMode);
+}
+
 } // namespace
 
 CurlTransport::CurlTransport() : CurlTransport(Options{}) {}
 
 qint64 CurlTransport::connectionsOpened() { return connectionsOpenedSoFar.load(); }
+
+qint64 CurlTransport::requestsSentAgain() { return sentAgainSoFar.load(); }
 
 CurlTransport::CurlTransport(Options options) : options_(options) {}
 
@@ -426,49 +582,26 @@ HttpResponse CurlTransport::send(const HttpRequest& request)
 
 HttpResponse CurlTransport::sendHop(const Hop& hop, const HttpRequest& request, QUrl* location)
 {
-    PooledHandle handle;
-    if (!handle.h)
-        throw NetworkError("네트워크를 초기화할 수 없습니다");
-
-    Transfer transfer;
-    transfer.maxBytes = request.maxResponseBytes > 0 ? std::min(request.maxResponseBytes, options_.maxResponseBytes)
-                                                     : options_.maxResponseBytes;
-    const QByteArray url = hop.url.toEncoded();
-    const HeaderList headers = buildHeaders(hop.headers);
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-
-    CURL* h = handle.h;
-    curl().easySetopt(h, CURLOPT_URL, url.constData());
-    if (CURLSH* share = HandlePool::instance().share())
-        curl().easySetopt(h, CURLOPT_SHARE, share);
-    applyLimits(h, options_, transfer.maxBytes);
-    curl().easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl().easySetopt(h, CURLOPT_WRITEFUNCTION, &onBody);
-    curl().easySetopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl().easySetopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl().easySetopt(h, CURLOPT_HEADERDATA, &transfer);
-    curl().easySetopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-    OneTimeBody oneTime;
-    setMethodAndBody(h, hop.method, hop.body, &oneTime);
-
-    const CURLcode code = curl().easyPerform(h);
-    long opened = 0;
-    if (curl().easyGetinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK)
-        connectionsOpenedSoFar += opened;
-    // The handle keeps no pointer into this frame once it is back in the pool.
-    curl().easySetopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-    curl().easySetopt(h, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
-    curl().easySetopt(h, CURLOPT_READDATA, static_cast<void*>(nullptr));
-    if (code != CURLE_OK)
-        throwFailure(code, transfer, hop.url, errorBuffer);
-
-    long status = 0;
-    curl().easyGetinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    transfer.response.status = static_cast<int>(status);
-    char* redirect = nullptr;
-    if (curl().easyGetinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
-        *location = QUrl::fromEncoded(QByteArray(redirect), QUrl::StrictMode);
-    return transfer.response;
+    const qint64 maxBytes = request.maxResponseBytes > 0 ? std::min(request.maxResponseBytes, options_.maxResponseBytes)
+                                                         : options_.maxResponseBytes;
+    Attempt first;
+    first.transfer.maxBytes = maxBytes;
+    attempt(hop.url, hop.method, hop.headers, hop.body, options_, false, first);
+    if (first.code == CURLE_OK)
+        return first.answer(location);
+    // A write goes again only where it cannot be applied twice; the person decides the rest.
+    if (!connectionGaveOut(first.code, first.transfer)
+        || (!first.neverReached() && request.repeat != RepeatPolicy::Idempotent))
+        throwFailure(first.code, first.transfer, hop.url, first.error.data());
+    qWarning().noquote() << QStringLiteral("네트워크 요청을 새 연결로 다시 보냄:")
+                         << QStringLiteral("%1 (%2)").arg(describe(hop.url), reasonOf(first.code, first.error.data()));
+    ++sentAgainSoFar;
+    Attempt again;
+    again.transfer.maxBytes = maxBytes;
+    attempt(hop.url, hop.method, hop.headers, hop.body, options_, true, again);
+    if (again.code != CURLE_OK)
+        throwFailure(again.code, again.transfer, hop.url, again.error.data());
+    return again.answer(location);
 }
 
 } // namespace veltaro

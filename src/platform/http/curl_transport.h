@@ -15,7 +15,11 @@ struct HttpResponse;
 // is refused before anything is opened, and so is a header with a control character.
 // Redirects are followed only as the request's RedirectPolicy allows; a transfer slower
 // than lowSpeedBytesPerSecond for lowSpeedSeconds is abandoned. Connections are kept open
-// and reused between requests (HTTP keep-alive; HTTP/2 where a TLS server offers it).
+// and reused between requests (HTTP keep-alive; HTTP/2 where a TLS server offers it), but
+// none opened before a transport failure is used after it. A request whose connection gave
+// out (refused, dropped, unanswered) goes once more, on a new connection, when none of it
+// reached the server whole or the caller marked it RepeatPolicy::Idempotent; any other
+// write fails, and is never applied twice.
 class CurlTransport final : public HttpTransport {
 public:
     struct Options {
@@ -39,6 +43,9 @@ public:
     // New connections made by every transport of the process so far: requests one after
     // another to one host reuse the connection the last one left open.
     static qint64 connectionsOpened();
+    // Requests every transport of the process sent a second time, their connection having
+    // given out.
+    static qint64 requestsSentAgain();
 
 private:
     struct Hop; // one request of a chain of redirects

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http/repeat_policy.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -26,6 +28,8 @@ struct HttpRequest {
     HttpHeaders headers;
     QByteArray body;
     RedirectPolicy redirects = RedirectPolicy::None;
+    // Set by the caller that knows what a second application of the write does.
+    RepeatPolicy repeat = RepeatPolicy::UnsentOnly;
     qint64 maxResponseBytes = 0; // the caller's cap, enforced while receiving; 0: the transport's
     QString peerAddress;         // who sent it, where a server knows; empty in-process
 

@@ -1,8 +1,8 @@
 #include "platform/system/print_service.h"
 
+#include "platform/files/file_names.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "platform/program_module.h"
-#include "platform/system/file_names.h"
 #include "platform/system/print_job.h"
 
 #include <QMutex>

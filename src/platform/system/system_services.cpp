@@ -34,6 +34,7 @@ SystemServices& SystemServices::instance()
 
 void SystemServices::setInstance(std::shared_ptr<SystemServices> services)
 {
+    UserFolders::install(services);
     QMutexLocker lock(&servicesMutex);
     servicesSlot() = services ? std::move(services) : std::make_shared<DesktopSystemServices>();
 }

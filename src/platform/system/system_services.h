@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/user_folders.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -12,11 +14,10 @@ namespace veltaro {
 
 // What the desktop offers outside the window: file and folder dialogs, opening a
 // file with its own application, the clipboard and known folders. Screens call
-// SystemServices::instance(); tests install a fake with setInstance().
-class SystemServices {
+// SystemServices::instance(); the desktop program installs its own at start-up, tests a fake,
+// with setInstance(), which also hands the folders to what is below the desktop (UserFolders).
+class SystemServices : public UserFolders {
 public:
-    virtual ~SystemServices() = default;
-
     // Extensions without dots ("pdf", "png"); empty means any file. Empty answer: cancelled.
     virtual QStringList openFiles(QWidget* parent, const QString& title, const QStringList& extensions) = 0;
     // Starts in `startFolder` when given, else where the platform's dialog chooses.
@@ -28,14 +29,15 @@ public:
     // A local file or an http(s) address, opened with its associated application.
     virtual bool openExternally(const QUrl& target) = 0;
     virtual void copyToClipboard(const QString& text) = 0;
-    // The user's Downloads folder, the documents folder when there is none; created when missing.
-    virtual QString downloadsFolder() = 0;
+    // downloadsFolder(): UserFolders'.
     // The user's documents folder; "" when there is none.
     virtual QString documentsFolder() = 0;
     virtual QString tempFolder() = 0;
 
+    // The installed services; the desktop ones when none were installed.
     static SystemServices& instance();
-    // Replaces the process-wide services; nullptr restores the desktop ones.
+    // Replaces the process-wide services and installs them as the UserFolders; nullptr
+    // restores the desktop ones and leaves no UserFolders installed.
     static void setInstance(std::shared_ptr<SystemServices> services);
 };
 

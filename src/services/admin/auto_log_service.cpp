@@ -15,6 +15,7 @@
 #include "services/daily/safety_work_log_service.h"
 #include "services/home/accident_free.h"
 #include "services/home/home_memo_service.h"
+#include "services/kit/unreadable_rows.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_auto_log_service.h"
@@ -57,6 +58,34 @@ struct RunWindow {
 };
 
 void consoleLine(const QString& text) { qDebug().noquote() << kLinePrefix + text; }
+
+// Counts one failure, names it in the report and writes it to the debug console.
+void countFailure(AutoLogReport& report, const QString& line)
+{
+    ++report.failed;
+    report.failures.append(line);
+    consoleLine(line);
+}
+
+// The rows of a site's list that could not be read: the day each stands for, when its date
+// can still be read, stays taken so that no second document is written; those of the days the
+// run serves (or of no readable day) are counted.
+void setAsideUnreadable(const QList<UnreadableRow>& rows, const QString& docType, const char* dateColumn,
+                        const Site& site, const std::pair<QDate, QDate>& served, QSet<QString>& taken,
+                        AutoLogReport& report)
+{
+    for (const UnreadableRow& row : rows) {
+        const std::optional<QDate> day = json::lenientDate(row.row, dateColumn);
+        if (day)
+            taken.insert(json::wireDate(*day));
+        if (day && (*day < served.first || *day > served.second))
+            continue;
+        const QString field = row.field.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(row.field);
+        countFailure(report, QStringLiteral("읽을 수 없는 %1 %2 %3 id=%4%5")
+                                 .arg(docType, site.name, day ? json::wireDate(*day) : QStringLiteral("날짜 없음"),
+                                      row.id, field));
+    }
+}
 
 QString errorOf(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
@@ -215,10 +244,8 @@ void archiveStale(const QList<SafetyWorkLog>& logs, const Site& site, AutoLogRep
         if (entry != archived.constEnd() && entry->isValid() && log.updatedAt.isValid() && *entry >= log.updatedAt)
             continue;
         const QString source = log.content.value(C::isAuto).toBool() ? kAuto : QString();
-        if (!archive(SafetyWorkLog::docType, site, log.id, log.logDate, SafetyWorkLogPdf::buildBytes(log), source)) {
-            ++report.failed;
-            consoleLine(QStringLiteral("보관 실패 %1 %2").arg(site.name, json::wireDate(log.logDate)));
-        }
+        if (!archive(SafetyWorkLog::docType, site, log.id, log.logDate, SafetyWorkLogPdf::buildBytes(log), source))
+            countFailure(report, QStringLiteral("보관 실패 %1 %2").arg(site.name, json::wireDate(log.logDate)));
     }
 }
 
@@ -229,7 +256,13 @@ QSet<QString> takenSafetyDays(const Site& site, const QDate& start, const QDate&
 {
     QSet<QString> taken;
     QList<SafetyWorkLog> followed;
-    for (const SafetyWorkLog& log : SafetyWorkLogService::getAll(site.id)) {
+    QList<SafetyWorkLog> logs;
+    {
+        const UnreadableRows aside;
+        logs = SafetyWorkLogService::getAll(site.id);
+        setAsideUnreadable(aside.rows(), SafetyWorkLog::docType, "log_date", site, {start, today}, taken, report);
+    }
+    for (const SafetyWorkLog& log : std::as_const(logs)) {
         const QString key = json::wireDate(log.logDate);
         taken.insert(key);
         if (log.logDate < start || log.logDate > today)
@@ -241,8 +274,7 @@ QSet<QString> takenSafetyDays(const Site& site, const QDate& start, const QDate&
                 continue;
             }
         } catch (const std::exception& error) {
-            ++report.failed;
-            consoleLine(QStringLiteral("특이사항 동기화 실패 %1 %2: %3").arg(site.name, key, errorOf(error)));
+            countFailure(report, QStringLiteral("특이사항 동기화 실패 %1 %2: %3").arg(site.name, key, errorOf(error)));
         }
         if (automatic)
             followed.append(log);
@@ -260,7 +292,15 @@ QSet<QString> takenCheckDays(const Site& site, const QDate& start, const QDate& 
     QSet<QString> taken;
     QSet<QString> live;
     QList<DailyCheckLog> window;
-    for (const DailyCheckLog& log : DailyCheckService::listLogs(site.id)) {
+    QList<DailyCheckLog> logs;
+    {
+        const UnreadableRows aside;
+        logs = DailyCheckService::listLogs(site.id);
+        setAsideUnreadable(aside.rows(), DailyCheck::docType, "check_date", site, {start, today}, taken, report);
+        for (const UnreadableRow& row : aside.rows())
+            live.insert(row.id);
+    }
+    for (const DailyCheckLog& log : std::as_const(logs)) {
         live.insert(log.id);
         if (!log.checkDate)
             continue;
@@ -288,10 +328,8 @@ QSet<QString> takenCheckDays(const Site& site, const QDate& start, const QDate& 
         if (archived.contains(log.id))
             continue;
         if (!archive(DailyCheck::docType, site, log.id, *log.checkDate,
-                     DailyCheckPdf::buildBytes(log, DailyCheckService::listItems(log.id)), QString())) {
-            ++report.failed;
-            consoleLine(QStringLiteral("보관 실패 %1 %2").arg(site.name, json::wireDate(*log.checkDate)));
-        }
+                     DailyCheckPdf::buildBytes(log, DailyCheckService::listItems(log.id)), QString()))
+            countFailure(report, QStringLiteral("보관 실패 %1 %2").arg(site.name, json::wireDate(*log.checkDate)));
     }
     return taken;
 }
@@ -348,8 +386,7 @@ void serveRow(const QJsonObject& row, const QHash<QString, Site>& sites, const R
                 report.written.append(
                     QStringLiteral("%1 %2").arg(site.name, DocumentArchiveService::docTitle(day, docType)));
         } catch (const std::exception& error) {
-            ++report.failed;
-            consoleLine(QStringLiteral("날짜 실패 %1 %2 %3: %4").arg(docType, site.name, key, errorOf(error)));
+            countFailure(report, QStringLiteral("날짜 실패 %1 %2 %3: %4").arg(docType, site.name, key, errorOf(error)));
         }
     }
 }
@@ -451,9 +488,8 @@ AutoLogReport AutoLogService::run()
         try {
             serveRow(row, sites, window, report);
         } catch (const std::exception& error) {
-            ++report.failed;
             const QString rowText = QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
-            consoleLine(QStringLiteral("행 실패 %1: %2").arg(rowText, errorOf(error)));
+            countFailure(report, QStringLiteral("행 실패 %1: %2").arg(rowText, errorOf(error)));
         }
     }
     return report;

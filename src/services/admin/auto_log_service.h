@@ -12,10 +12,12 @@ namespace veltaro {
 struct Site;
 
 // What one run wrote: a line per stored document ("한빛 현장 2025-03-05 안전업무일지"),
-// and how many rows, special-note syncs and dates failed.
+// and how many rows, special-note syncs, dates and unreadable documents failed, each named
+// by a line of `failures` ("날짜 실패 안전업무일지 한빛 현장 2025-03-06: …").
 struct AutoLogReport {
     QStringList written;
     int failed = 0;
+    QStringList failures;
 };
 
 // Writes the missing safety work logs and daily checks of the sites whose automatic mode is
@@ -28,7 +30,9 @@ class AutoLogService {
 public:
     // One run under the process-wide AutoLogBusy flag; none, at once, while another run holds
     // it. Fails only when the enabled rows or the visible sites cannot be read; everything
-    // else is written to the debug console and counted in the report.
+    // else is written to the debug console and counted in the report. A stored document that
+    // cannot be read is set aside (its day, when readable, stays taken) and, when of a day the
+    // run serves or of no readable day, counted; the site's other days are still served.
     static std::optional<AutoLogReport> generateDue();
 
     // One document of a site and day, stored, drawn and archived with source "auto". False

@@ -15,10 +15,12 @@
 
 namespace veltaro {
 
+struct RebuildJob;
 struct Site;
+struct UnreadableRow;
 
-// One run of the archive rebuild: the sites read once at its start, their names, and the
-// two counters. Jobs run one after another on the rebuilding thread.
+// One run of the archive rebuild: the sites read once at its start, their names, the two
+// counters and the failures named. Jobs run one after another on the rebuilding thread.
 class RebuildRun {
 public:
     explicit RebuildRun(QList<Site> sites);
@@ -35,15 +37,23 @@ public:
     // or whose upload or row write failed, counts as failed; otherwise as archived.
     void put(const QByteArray& bytes, ArchiveEntry entry);
     void countOk() { ++ok_; }
-    void countFail() { ++fail_; }
+    // The running job's document failed for `reason` (a text for a person).
+    void fail(const QString& reason, const QString& detail = {});
 
-    BackfillResult result() const { return {fail_, ok_}; }
+    // What the engine records besides the jobs' own outcomes.
+    void startJob(const QString& label, const RebuildJob& job);
+    void failJob(const QString& reason);
+    void failList(const QString& label, const QString& reason);
+    void setAside(const QString& label, const UnreadableRow& row);
+
+    BackfillResult result() const { return {int(failures_.size()), ok_, failures_}; }
 
 private:
     QList<Site> sites_;
     QHash<QString, QString> names_;
     int ok_ = 0;
-    int fail_ = 0;
+    QList<RebuildFailure> failures_;
+    RebuildFailure current_; // the running job, as its failure would name it
 };
 
 // One document to rebuild. `run` reads what it needs, builds and archives through
@@ -55,8 +65,9 @@ struct RebuildJob {
 };
 
 // One document type's part of the rebuild, in the order of `number`. `collect` reads the
-// block's list once and appends one job per record; when it throws, the jobs it appended
-// stay and the block writes one debug line.
+// block's list once and appends one job per record, on the calling thread: a row its list
+// cannot read is set aside (UnreadableRows), named and counted as failed. When it throws, the
+// jobs it appended stay, and the block counts one failure and writes one debug line.
 struct RebuildBlock {
     int number = 0;
     QString label;
@@ -102,7 +113,7 @@ BackfillResult runRebuild(QList<RebuildBlock> blocks, const std::function<void(i
 
 // One document archived again from what is stored, through its type's blocks (those filed
 // under `docType`): the block lists what the caller may read and the document's job runs.
-// Throws when a list or the job fails.
+// Throws when a list or the job fails; a document its list cannot read has failed.
 enum class StoredRebuild { archived, gone, failed };
 StoredRebuild rebuildOne(const QList<RebuildBlock>& blocks, const QString& docType, const QString& docId);
 

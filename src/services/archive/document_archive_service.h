@@ -15,11 +15,27 @@ struct ArchiveEntry;
 struct DocumentArchiveRow;
 class RevisionCounter;
 
-// What a rebuild did: documents that failed and documents archived.
+// One document, or one list of documents, that a rebuild could not archive.
+struct RebuildFailure {
+    QString label;    // the document kind ("안전업무일지"), or "현장 목록"
+    QString recordId; // "" for a whole list, or a row whose id cannot be read
+    QString note;     // written after the id (" ym=2024-07")
+    QString reason;   // for a person
+    QString detail;   // for the operator only (the column that could not be read); may be ""
+    bool wholeList = false;
+
+    // "보관허브 반영실패 [안전업무일지] id=… : …", or for a list "보관허브 반영 블록 실패 [안전업무일지]: …"
+    QString line() const;
+};
+
+// What a rebuild did: documents that failed and documents archived; every failure counted in
+// `fail` is named in `failures`.
 struct BackfillResult {
     int fail = 0;
     int ok = 0;
-    bool operator==(const BackfillResult&) const = default;
+    QList<RebuildFailure> failures;
+    // The counts; the failures' texts are for people.
+    bool operator==(const BackfillResult& other) const { return fail == other.fail && ok == other.ok; }
 };
 
 // The common archive every document puts its PDF into after a save and leaves when it
@@ -55,7 +71,8 @@ public:
     // administrator; the rules keep anyone else to the own site): every list is read first,
     // then one job per document runs, one after another. onProgress gets (0, total) before
     // the first job and (i + 1, total) after each; it is called on the calling thread.
-    // Never throws.
+    // A row that cannot be read is set aside and counted as failed, and the others of its kind
+    // are still archived; a list that cannot be read counts one failure. Never throws.
     static BackfillResult backfillAll(const std::function<void(int done, int total)>& onProgress = {});
 
     // The body of a PDF that another app stored in this backend's public storage: only an

@@ -6,7 +6,8 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "services/accounts/auth_service.h"
 #include "services/archive/attachment_key.h"
 #include "services/kit/row_columns.h"
@@ -44,10 +45,10 @@ QString numberedName(const QString& name, int n)
 // The path for `name` in `folder` that no earlier file of this run has taken.
 QString pathNotTakenThisRun(const QString& folder, const QString& name, QSet<QString>& taken)
 {
-    QString path = PdfSaver::targetPath(folder, name);
+    QString path = pathInsideFolder(folder, name);
     const QString cleaned = QFileInfo(path).fileName();
     for (int n = 2; taken.contains(path.toCaseFolded()); ++n)
-        path = PdfSaver::targetPath(folder, numberedName(cleaned, n));
+        path = pathInsideFolder(folder, numberedName(cleaned, n));
     taken.insert(path.toCaseFolded());
     return path;
 }

@@ -5,7 +5,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
-#include "platform/system/file_names.h"
+#include "platform/files/file_names.h"
 #include "services/archive/attachment_key.h"
 #include "services/kit/revision_counter.h"
 #include "services/kit/row_columns.h"

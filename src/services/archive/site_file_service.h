@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/archive/site_file.h"
-#include "platform/system/picked_file.h"
+#include "platform/files/picked_file.h"
 
 #include <QByteArray>
 #include <QList>

@@ -63,11 +63,12 @@ void registerCostArchive(ArchiveRegistry& registry)
         .archive =
             [](const HazardReport& report, RebuildRun& run) {
                 if (report.reportPdfUrl.isEmpty() || report.siteId.isEmpty()) {
-                    run.countFail();
+                    run.fail(QStringLiteral("보고서 PDF의 주소나 현장이 없습니다"));
                     return;
                 }
                 const QByteArray pdf = DocumentArchiveService::fetchStoredPdf(report.reportPdfUrl);
                 const QString title = report.content.trimmed();
+                QString failure;
                 const bool stored =
                     DocumentArchiveService::upsert({.docType = ActionReportService::docType,
                                                     .siteId = report.siteId,
@@ -76,8 +77,8 @@ void registerCostArchive(ArchiveRegistry& registry)
                                                     .title = title.isEmpty() ? ActionReportService::docType : title,
                                                     .workDate = hazardReportDate(report),
                                                     .source = QStringLiteral("mobile")},
-                                                   pdf);
-                stored ? run.countOk() : run.countFail();
+                                                   pdf, &failure);
+                stored ? run.countOk() : run.fail(failure);
             },
     }));
 

@@ -3,13 +3,13 @@
 #include "models/cost/cost_money.h"
 #include "models/photosheet/photo_sheet_item.h"
 #include "platform/async/async.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
+#include "platform/files/user_folders.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
 #include "platform/pdf/pdf_rasterizer.h"
-#include "platform/system/file_names.h"
-#include "platform/system/pdf_saver.h"
-#include "platform/system/system_services.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/photosheet/photo_sheet_pdf.h"
@@ -162,8 +162,7 @@ QString fileName(const QString& yearMonth, const QString& docName, int copy)
 
 QString saveToDownloads(const QString& yearMonth, const QString& docName, const QByteArray& bytes, int copy)
 {
-    const QString path =
-        pathInsideFolder(SystemServices::instance().downloadsFolder(), fileName(yearMonth, docName, copy));
+    const QString path = pathInsideFolder(UserFolders::currentDownloads(), fileName(yearMonth, docName, copy));
     writeFileReplacing(path, bytes);
     return path;
 }

@@ -18,7 +18,7 @@ void registerEduArchive(ArchiveRegistry& registry)
         .archive =
             [](const EducationLog& log, RebuildRun& run) {
                 if (log.isDraft()) {
-                    run.countFail();
+                    run.fail(QStringLiteral("교육 종류와 내용이 없는 임시 교육일지입니다"));
                     return;
                 }
                 run.put(EduLogPdf::buildBytes(log, log.id), {.docType = QStringLiteral("교육일지"),

@@ -5,9 +5,10 @@
 #include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
+#include "platform/files/user_folders.h"
 #include "platform/pdf/pdf_document.h"
-#include "platform/system/pdf_saver.h"
-#include "platform/system/system_services.h"
 #include "services/edu/edu_log_pdf_parts.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/photosheet/photo_sheet_pdf.h"
@@ -148,7 +149,7 @@ QByteArray EduLogPdf::buildBytes(const EducationLog& log, const std::optional<QS
 QString EduLogPdf::saveToFile(const EducationLog& log, const std::optional<QString>& logId, const QSet<int>& sections)
 {
     const QByteArray bytes = buildBytes(log, logId, sections);
-    const QString path = PdfSaver::targetPath(SystemServices::instance().downloadsFolder(), fileName(log));
+    const QString path = pathInsideFolder(UserFolders::currentDownloads(), fileName(log));
     writeFileReplacing(path, bytes);
     return path;
 }

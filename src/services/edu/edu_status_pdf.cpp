@@ -1,9 +1,10 @@
 #include "services/edu/edu_status_pdf.h"
 
 #include "platform/clock/clock.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
+#include "platform/files/user_folders.h"
 #include "platform/pdf/pdf_document.h"
-#include "platform/system/pdf_saver.h"
-#include "platform/system/system_services.h"
 
 #include <algorithm>
 
@@ -129,7 +130,7 @@ QByteArray EduStatusPdf::buildBytes(const QDate& month, const QList<EduStatusRow
 QString EduStatusPdf::saveToFile(const QDate& month, const QList<EduStatusRow>& rows, const QString& siteName)
 {
     const QByteArray bytes = buildBytes(month, rows, siteName);
-    const QString path = PdfSaver::targetPath(SystemServices::instance().downloadsFolder(), fileName(month));
+    const QString path = pathInsideFolder(UserFolders::currentDownloads(), fileName(month));
     writeFileReplacing(path, bytes);
     return path;
 }

@@ -6,11 +6,12 @@
 #include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
+#include "platform/files/user_folders.h"
 #include "platform/http/image_fetch.h"
 #include "platform/pdf/pdf_clipped_text.h"
 #include "platform/pdf/pdf_document.h"
-#include "platform/system/pdf_saver.h"
-#include "platform/system/system_services.h"
 #include "services/heat/checklist_service.h"
 #include "services/kit/unreadable_rows.h"
 #include "services/photosheet/photo_sheet_pdf.h"
@@ -302,7 +303,7 @@ QString HeatIndexPdf::fileName(const std::optional<QDate>& logDate)
 
 QString HeatIndexPdf::saveToFile(const QByteArray& pdf, const std::optional<QDate>& logDate)
 {
-    const QString path = PdfSaver::targetPath(SystemServices::instance().downloadsFolder(), fileName(logDate));
+    const QString path = pathInsideFolder(UserFolders::currentDownloads(), fileName(logDate));
     writeFileReplacing(path, pdf);
     return QDir::toNativeSeparators(path);
 }

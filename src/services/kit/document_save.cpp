@@ -46,7 +46,11 @@ QJsonArray DocumentSave::run() const
 {
     if (ops_.isEmpty())
         return {};
-    return Backend::client().rpc(QStringLiteral("save_document"), {{QStringLiteral("ops"), ops_}}).toArray();
+    // Rows put by id and child lists replaced whole: a second application stores the same
+    // document, so a save whose connection gave out unanswered may go again.
+    return Backend::client()
+        .rpc(QStringLiteral("save_document"), {{QStringLiteral("ops"), ops_}}, RepeatPolicy::Idempotent)
+        .toArray();
 }
 
 } // namespace veltaro

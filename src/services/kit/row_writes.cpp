@@ -63,9 +63,11 @@ QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows)
 {
     const QJsonArray fresh = childRowsOf(children, rows);
     return Backend::client()
-        .rpc(QStringLiteral("replace_children"), {{QStringLiteral("child_table"), children.table},
-                                                  {QStringLiteral("parent_key"), children.parent},
-                                                  {QStringLiteral("new_rows"), fresh}})
+        .rpc(QStringLiteral("replace_children"),
+             {{QStringLiteral("child_table"), children.table},
+              {QStringLiteral("parent_key"), children.parent},
+              {QStringLiteral("new_rows"), fresh}},
+             RepeatPolicy::Idempotent) // the whole list again: the same list
         .toArray();
 }
 

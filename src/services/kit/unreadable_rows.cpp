@@ -27,7 +27,8 @@ bool UnreadableRows::setAside(const QJsonObject& row, const std::exception& erro
     if (!openCollector || !dynamic_cast<const json::RowFormatError*>(&error))
         return false;
     const QJsonValue id = row.value(QStringLiteral("id"));
-    openCollector->rows_.append({id.isString() ? id.toString() : QString(), fieldOf(QString::fromUtf8(error.what()))});
+    openCollector->rows_.append(
+        {id.isString() ? id.toString() : QString(), fieldOf(QString::fromUtf8(error.what())), row});
     return true;
 }
 

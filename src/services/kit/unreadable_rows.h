@@ -12,8 +12,9 @@ namespace veltaro {
 // A stored row a list could not read (a field of the wrong shape, written over REST or by an
 // older version): the list shows it marked, so the rows beside it stay reachable.
 struct UnreadableRow {
-    QString id;    // empty when even the id is not text
-    QString field; // the field that could not be read; empty when not known
+    QString id;      // empty when even the id is not text
+    QString field;   // the field that could not be read; empty when not known
+    QJsonObject row; // as stored, for what can still be read of it (its date)
 };
 
 // While one is open on a thread, the list reads on that thread (recordsOf, readRecords) set

@@ -5,11 +5,11 @@
 #include "platform/async/together.h"
 
 #include "platform/async/async.h"
+#include "platform/files/file_names.h"
 #include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
 #include "platform/pdf/pdf_clipped_text.h"
 #include "platform/pdf/pdf_stored_pictures.h"
-#include "platform/system/file_names.h"
 #include "services/photosheet/photo_sheet_service.h"
 
 #include <QCryptographicHash>

@@ -3,11 +3,11 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/http/image_fetch.h"
 #include "platform/pdf/pdf_clipped_text.h"
 #include "platform/pdf/pdf_document.h"
-#include "platform/system/file_names.h"
-#include "platform/system/pdf_saver.h"
 
 #include <QImage>
 

@@ -4,7 +4,7 @@
 #include "models/photosheet/photo_sheet_item.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
-#include "platform/system/file_names.h"
+#include "platform/files/file_names.h"
 #include "services/archive/archive_entry.h"
 #include "services/photosheet/photo_sheet_pdf.h"
 #include "services/risk/ra_meeting_service.h"

@@ -11,6 +11,7 @@
 #include "services/kit/ensure_id.h"
 #include "services/kit/revision_counter.h"
 #include "services/kit/row_writes.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/risk/ra_meeting_pdf.h"
 
 #include <QJsonArray>
@@ -58,13 +59,15 @@ void RaMeetingService::replaceAttendees(const QString& meetingId, const QList<Ra
 }
 
 QString RaMeetingService::save(const EnsureId& ensureId, const RaMeetingLog& log, const QJsonObject& columns,
-                               const QList<RaMeetingRow>& rows, const QList<RaMeetingAttendee>& attendees)
+                               const QList<RaMeetingRow>& rows, const QList<RaMeetingAttendee>& attendees,
+                               const QList<PhotoCaptionWrite>& captions)
 {
     const QString meetingId = ensureId(newRowId);
     DocumentSave save;
     save.put(logsTable, meetingId, columns, log.toInsert());
     const int rowsAt = save.replaceRecords(meetingId, rows);
     const int attendeesAt = save.replaceRecords(meetingId, attendees);
+    PhotoSheetService::addCaptions(save, captions);
     const QJsonArray answer = save.run();
     revision().bump();
     const QList<RaMeetingRow> storedRows = DocumentSave::records<RaMeetingRow>(answer, rowsAt);

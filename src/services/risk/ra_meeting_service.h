@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/risk/ra_meeting.h"
+#include "services/photosheet/photo_caption_write.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -41,8 +42,10 @@ public:
     // The editor's "저장": the meeting created (once) or updated with `columns`, its rows and
     // attendees replaced at once, then archived as stored, in the background (an archive
     // failure never fails the save). Answers the meeting's id.
+    // `captions`: photo captions the photo page has not managed to store by their own write.
     static QString save(const EnsureId& ensureId, const RaMeetingLog& log, const QJsonObject& columns,
-                        const QList<RaMeetingRow>& rows, const QList<RaMeetingAttendee>& attendees);
+                        const QList<RaMeetingRow>& rows, const QList<RaMeetingAttendee>& attendees,
+                        const QList<PhotoCaptionWrite>& captions = {});
     // A new meeting dated today with the source's texts, rows and attendees (signatures,
     // photos and the PDF stay behind). Answers the new meeting; what was stored before a
     // failure stays stored.

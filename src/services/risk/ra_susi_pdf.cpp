@@ -1,6 +1,6 @@
 #include "services/risk/ra_susi_pdf.h"
 
-#include "platform/system/file_names.h"
+#include "platform/files/file_names.h"
 #include "services/archive/archive_entry.h"
 
 namespace veltaro {

@@ -1,7 +1,7 @@
 #include "services/routes/site_route_files.h"
 
+#include "platform/files/file_names.h"
 #include "platform/http/image_fetch.h"
-#include "platform/system/file_names.h"
 
 #include <QFileInfo>
 

@@ -2,8 +2,8 @@
 
 #include "constants/edu/edu_kind.h"
 #include "constants/edu/edu_legal_content.h"
+#include "platform/files/file_names.h"
 #include "platform/qr/qr_code.h"
-#include "platform/system/file_names.h"
 
 #include <QStringList>
 

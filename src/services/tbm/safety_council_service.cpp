@@ -9,6 +9,7 @@
 #include "services/kit/ensure_id.h"
 #include "services/kit/revision_counter.h"
 #include "services/kit/row_writes.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/tbm/safety_council_pdf.h"
 
 #include <QJsonArray>
@@ -41,13 +42,15 @@ QList<SafetyCouncilAttendee> SafetyCouncilService::listAttendees(const QString& 
 
 QString SafetyCouncilService::save(const EnsureId& ensureId, const SafetyCouncilLog& log,
                                    const QList<SafetyCouncilExtraRow>& extras,
-                                   const QList<SafetyCouncilAttendee>& attendees)
+                                   const QList<SafetyCouncilAttendee>& attendees,
+                                   const QList<PhotoCaptionWrite>& captions)
 {
     const QString logId = ensureId(newRowId);
     DocumentSave save;
     save.put(SafetyCouncilLog::table, logId, log.toUpdate(), log.toInsert());
     const int extrasAt = save.replaceRecords(logId, extras);
     const int attendeesAt = save.replaceRecords(logId, attendees);
+    PhotoSheetService::addCaptions(save, captions);
     const QJsonArray answer = save.run();
     const QList<SafetyCouncilExtraRow> storedExtras = DocumentSave::records<SafetyCouncilExtraRow>(answer, extrasAt);
     const QList<SafetyCouncilAttendee> storedAttendees =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/tbm/safety_council.h"
+#include "services/photosheet/photo_caption_write.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -43,8 +44,10 @@ public:
     // The editor's "저장": the minutes created (once) or updated, their extra rows and
     // attendees replaced at once, then archived as stored, in the background (an archive
     // failure never fails the save). Answers the minutes' id.
+    // `captions`: photo captions the photo page has not managed to store by their own write.
     static QString save(const EnsureId& ensureId, const SafetyCouncilLog& log,
-                        const QList<SafetyCouncilExtraRow>& extras, const QList<SafetyCouncilAttendee>& attendees);
+                        const QList<SafetyCouncilExtraRow>& extras, const QList<SafetyCouncilAttendee>& attendees,
+                        const QList<PhotoCaptionWrite>& captions = {});
 
     // Raised after every write, so open lists reload.
     static RevisionCounter& revision();

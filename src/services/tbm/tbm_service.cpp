@@ -87,6 +87,7 @@ QString TbmService::save(const EnsureId& ensureId, const TbmForm& form, bool arc
     const int pairs = save.replaceRecords(logId, form.pairs);
     const int potentials = save.replaceRecords(logId, form.potentials);
     const int attendees = save.replaceRecords(logId, form.attendees);
+    PhotoSheetService::addCaptions(save, form.captions);
     const QJsonArray answer = save.run();
     TbmChildren stored;
     stored.pairs = DocumentSave::records<TbmPair>(answer, pairs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/tbm/tbm.h"
+#include "services/photosheet/photo_caption_write.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -27,6 +28,8 @@ struct TbmForm {
     QList<TbmPair> pairs;
     QList<TbmPotential> potentials;
     QList<TbmAttendee> attendees;
+    // Photo captions the photo page has not managed to store by their own write.
+    QList<PhotoCaptionWrite> captions;
 };
 
 // Tool-box meeting logs and their child rows. Blocking and thread-safe: screens run these

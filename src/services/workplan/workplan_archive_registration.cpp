@@ -24,7 +24,7 @@ void registerWorkplanArchive(ArchiveRegistry& registry)
             [](const WorkPlanLog& log, RebuildRun& run) {
                 const WorkPlanType* kind = WorkPlanType::byKey(log.planType);
                 if (!kind) {
-                    run.countFail();
+                    run.fail(QStringLiteral("작업계획서의 종류를 알 수 없습니다"), log.planType);
                     return;
                 }
                 run.put(WorkPlanPdf::buildBytes(log, *kind), WorkPlanPdf::archiveEntry(log));

@@ -46,6 +46,8 @@
 #include "support/round_trip_paths.h"
 #include "support/sample_sites.h"
 #include "support/shell_routes.h"
+#include "support/shown_text.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/growing_text_edit.h"
@@ -53,6 +55,8 @@
 #include <gtest/gtest.h>
 
 #include <QFrame>
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -846,6 +850,53 @@ TEST_P(ArchiveFreshness, AChildChangedOnItsScreenIsArchivedAgain)
 
 INSTANTIATE_TEST_SUITE_P(DocumentTypes, ArchiveFreshness, ::testing::ValuesIn(documentTypes()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A photo caption that the panel's own write could not store is not lost: the editor holding
+// the panel counts it as unsaved, and the document's "저장" stores and files it.
+struct PanelCaptionCut : ArchiveFreshness {};
+
+TEST_F(PanelCaptionCut, ACaptionItsOwnWriteCouldNotStoreStaysUnsavedAndGoesWithTheSave)
+{
+    sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("김현장"), site.id);
+    sample.backend.signIn(QStringLiteral("mgr@site.test"));
+    for (const PanelOwner& owner : panelOwners()) {
+        if (owner.captionsGoWithSave)
+            continue;
+        SCOPED_TRACE(owner.name);
+        const QString id = owner.save(*this, true);
+        PhotoSheetPanel* panel = owner.open(*this, id);
+        ASSERT_TRUE(panel);
+        DocEditor* editor = nullptr;
+        for (QWidget* up = panel->parentWidget(); up && !editor; up = up->parentWidget())
+            editor = qobject_cast<DocEditor*>(up);
+        ASSERT_TRUE(editor);
+
+        sample.backend.refuseWhen(
+            [](const HttpRequest& r) { return test::isTableRequest(r, QStringLiteral("photo_sheet_items"), "PATCH"); });
+        QLineEdit* field = panel->tile(0)->captionField;
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier); // the person's first key
+        QApplication::sendEvent(field, &end);
+        field->setText(kAfter);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor).contains(QStringLiteral("실패")); }));
+        EXPECT_TRUE(editor->hasUnsavedChanges());
+        EXPECT_EQ(field->text(), kAfter);
+
+        sample.backend.refuseWhen({});
+        editor->saveButton()->click();
+        ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+        QThreadPool::globalInstance()->waitForDone(30000);
+        QString stored;
+        for (const QJsonValue& row : test::tableRows(QStringLiteral("photo_sheet_items")))
+            if (row[QStringLiteral("owner_id")].toString() == id)
+                stored = row[QStringLiteral("caption")].toString();
+        EXPECT_TRUE(stored.endsWith(kAfter)) << stored.toStdString();
+        EXPECT_TRUE(test::archivedPdfText(owner.docType, id)
+                        .remove(QRegularExpression(QStringLiteral("\\s")))
+                        .contains(kAfter));
+    }
+}
 
 } // namespace
 } // namespace veltaro

@@ -1,9 +1,9 @@
 #include "platform/async/user_errors.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/files/file_writes.h"
 #include "platform/http/curl_transport.h"
 #include "platform/http/http_types.h"
 #include "platform/http/network_failure.h"
-#include "platform/system/pdf_saver.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

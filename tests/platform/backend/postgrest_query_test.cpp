@@ -1,6 +1,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/postgrest_filter.h"
+#include "platform/backend/storage_client.h"
 #include "platform/http/network_error.h"
 #include "support/fake_backend_client.h"
 #include "support/fake_http_transport.h"
@@ -472,6 +473,74 @@ TEST(PostgrestQuery, WritesWithoutSelectAnswerNoRowsAndNetworkErrorsPassThrough)
 
     f.transport->onRequest([](const HttpRequest&) -> HttpResponse { throw NetworkError("offline"); });
     EXPECT_THROW(f.client.from("sites").select().execute(), NetworkError);
+}
+
+// The network sends a write again after a dropped connection only where a second application
+// lands on the same rows: an upsert whose every row names its unique columns, a function the
+// caller marks, a file stored over its key.
+TEST(PostgrestQuery, OnlyWritesLandingOnTheSameRowsAreMarkedSafeToSendAgain)
+{
+    using R = RepeatPolicy;
+    const QJsonObject entry{{"doc_type", "사진대지"}, {"source_doc_id", "d1"}};
+    const struct {
+        const char* name;
+        std::function<void(BackendClient&)> run;
+        RepeatPolicy repeat;
+    } cases[] = {
+        {"insert",
+         [](BackendClient& c) {
+             c.from("sites").insert(QJsonObject{{"name", "a"}}).execute();
+         },
+         R::UnsentOnly},
+        {"update by id",
+         [](BackendClient& c) {
+             c.from("sites").update(QJsonObject{{"name", "a"}}).eq("id", "s1").execute();
+         },
+         R::UnsentOnly},
+        {"upsert naming its unique columns",
+         [&](BackendClient& c) { c.from("document_archive").upsert(entry, "doc_type,source_doc_id").execute(); },
+         R::Idempotent},
+        {"upsert of rows that all name them",
+         [&](BackendClient& c) {
+             c.from("document_archive").upsert(QJsonArray{entry, entry}, "doc_type, source_doc_id").execute();
+         },
+         R::Idempotent},
+        {"upsert of a row without one of them",
+         [&](BackendClient& c) {
+             c.from("document_archive")
+                 .upsert(QJsonArray{entry, QJsonObject{{"doc_type", "x"}}}, "doc_type,source_doc_id")
+                 .execute();
+         },
+         R::UnsentOnly},
+        {"upsert of a row whose unique column is null",
+         [](BackendClient& c) {
+             c.from("sites").upsert(QJsonObject{{"id", QJsonValue::Null}, {"name", "a"}}, "id").execute();
+         },
+         R::UnsentOnly},
+        {"upsert naming no unique column",
+         [&](BackendClient& c) { c.from("document_archive").upsert(entry).execute(); }, R::UnsentOnly},
+        {"a database function", [](BackendClient& c) { c.rpc("heat_index_day", {}); }, R::UnsentOnly},
+        {"a function marked by its caller", [](BackendClient& c) { c.rpc("save_document", {}, R::Idempotent); },
+         R::Idempotent},
+        {"a file stored over its key",
+         [](BackendClient& c) {
+             c.storage().from("documents").upload("a/b.pdf", "%PDF", "application/pdf", "0", true);
+         },
+         R::Idempotent},
+        {"a file created",
+         [](BackendClient& c) {
+             c.storage().from("documents").upload("a/b.pdf", "%PDF", "application/pdf", "0", false);
+         },
+         R::UnsentOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeBackendClient f;
+        f.transport->reply(200, "[]");
+        c.run(f.client);
+        ASSERT_EQ(f.transport->requests().size(), 1);
+        EXPECT_EQ(f.transport->last().repeat, c.repeat);
+    }
 }
 
 TEST(Backend, ClientBeforeInitializeFailsClearly)

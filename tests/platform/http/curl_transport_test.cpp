@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -26,11 +27,23 @@ public:
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 ++connections_;
+                open_.insert(socket);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                    open_.remove(socket);
+                    forgotten_.remove(socket);
+                    socket->deleteLater();
+                });
             }
         });
     }
+
+    // The open connections are forgotten, as a server restarted or a cut the program did not
+    // see leaves them: the next request on one is dropped unapplied and the connection reset.
+    void forgetConnections() { forgotten_ = open_; }
+    // The next `count` requests are taken whole (and counted), then their connection drops
+    // before any answer.
+    void dropAnswers(int count) { answersToDrop_ = count; }
 
     QUrl url(const QString& path) const
     {
@@ -41,10 +54,13 @@ public:
     int connectionsSeen() const { return connections_; }
 
 private:
-    QTcpServer server_;
     QHash<QTcpSocket*, QByteArray> buffers_;
+    QSet<QTcpSocket*> open_;
+    QSet<QTcpSocket*> forgotten_;
     int requests_ = 0;
     int connections_ = 0;
+    int answersToDrop_ = 0;
+    QTcpServer server_; // last: the connections it leaves behind take themselves off the sets above
 
     void onData(QTcpSocket* socket)
     {
@@ -65,11 +81,21 @@ private:
         }
         if (buffer.size() < end + 4 + length)
             return;
+        if (forgotten_.contains(socket)) {
+            buffers_.remove(socket);
+            socket->abort();
+            return;
+        }
         ++requests_;
         const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
         const QByteArray body = buffer.mid(end + 4, length);
         const QByteArray path = requestLine.value(1);
         buffers_.remove(socket);
+        if (answersToDrop_ > 0) {
+            --answersToDrop_;
+            socket->abort();
+            return;
+        }
         if (path == "/keep") { // answers and leaves the connection open for the next request
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nkept");
             return;
@@ -295,6 +321,102 @@ TEST(CurlTransport, AWriteWhoseConnectionDropsIsSentOnceAndFails)
         EXPECT_EQ(server.requestsSeen() - 1, c.sent);
         // The next request goes through as before, on a new connection.
         EXPECT_EQ(sendAsync(transport, get(server.url("/keep"))).body, "kept");
+    }
+}
+
+// The kept connection forgotten by the server (the first request after a cut the program did
+// not see), or the answer lost after the server applied the request. Only a write marked
+// idempotent goes again, once, on a new connection; "저장" pressed after a failure goes out
+// on a connection opened after it and is answered.
+TEST(CurlTransport, AWriteGoesAgainOnlyWhereApplyingItTwiceChangesNothing)
+{
+    enum class Cut { forgotten, answerLost, answerLostTwice };
+    const QString answered = QStringLiteral("answered 200");
+    const QString unreachable = networkFailureText(NetworkFailure::unreachable);
+    const struct {
+        const char* name;
+        Cut cut;
+        QByteArray method;
+        RepeatPolicy repeat;
+        QString says;
+        int applied; // requests the server took whole
+        int sentAgain;
+    } cases[] = {
+        {"insert, connection forgotten", Cut::forgotten, "POST", RepeatPolicy::UnsentOnly, unreachable, 0, 0},
+        {"update, connection forgotten", Cut::forgotten, "PATCH", RepeatPolicy::UnsentOnly, unreachable, 0, 0},
+        {"save by id, connection forgotten", Cut::forgotten, "POST", RepeatPolicy::Idempotent, answered, 1, 1},
+        {"insert, answer lost", Cut::answerLost, "POST", RepeatPolicy::UnsentOnly, unreachable, 1, 0},
+        {"save by id, answer lost", Cut::answerLost, "POST", RepeatPolicy::Idempotent, answered, 2, 1},
+        {"save by id, answer lost twice", Cut::answerLostTwice, "POST", RepeatPolicy::Idempotent, unreachable, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server;
+        CurlTransport transport;
+        ASSERT_EQ(sendAsync(transport, get(server.url("/keep"))).body, "kept");
+        if (c.cut == Cut::forgotten)
+            server.forgetConnections();
+        else
+            server.dropAnswers(c.cut == Cut::answerLost ? 1 : 2);
+        const int requests = server.requestsSeen();
+        const qint64 sentAgain = CurlTransport::requestsSentAgain();
+        HttpRequest write = get(server.url("/keep"));
+        write.method = c.method;
+        write.body = R"({"id":"log-1","work_name":"한 번만"})";
+        write.repeat = c.repeat;
+        EXPECT_EQ(failureOf(transport, write).toStdString(), c.says.toStdString());
+        EXPECT_EQ(server.requestsSeen() - requests, c.applied);
+        EXPECT_EQ(CurlTransport::requestsSentAgain() - sentAgain, c.sentAgain);
+
+        const int connections = server.connectionsSeen();
+        write.repeat = RepeatPolicy::UnsentOnly;
+        EXPECT_EQ(failureOf(transport, write).toStdString(), answered.toStdString()) << "the next press";
+        if (c.says != answered)
+            EXPECT_EQ(server.connectionsSeen(), connections + 1) << "on a connection opened after the failure";
+    }
+}
+
+// A failure on any connection may be a cut the others have not shown yet: none opened before
+// it carries a request after it.
+TEST(CurlTransport, NoRequestGoesOutOnAConnectionOpenedBeforeATransportFailure)
+{
+    LoopbackServer server;
+    CurlTransport transport = smallTransport();
+    ASSERT_EQ(sendAsync(transport, get(server.url("/keep"))).body, "kept");
+    ASSERT_EQ(sendAsync(transport, get(server.url("/keep"))).body, "kept");
+    ASSERT_EQ(server.connectionsSeen(), 1);
+
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    EXPECT_THROW(sendAsync(transport, get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)))), NetworkError);
+
+    EXPECT_EQ(sendAsync(transport, get(server.url("/keep"))).body, "kept");
+    EXPECT_EQ(server.connectionsSeen(), 2);
+    EXPECT_EQ(sendAsync(transport, get(server.url("/keep"))).body, "kept");
+    EXPECT_EQ(server.connectionsSeen(), 2) << "kept again once the failure is behind";
+}
+
+// Nothing of a request whose connection was refused reached the server: a read or a write
+// is tried once more, not again and again.
+TEST(CurlTransport, ARefusedConnectionIsTriedOnceMore)
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    CurlTransport transport = smallTransport();
+    for (const QByteArray method : {"GET", "POST"}) {
+        SCOPED_TRACE(method.constData());
+        HttpRequest request = get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+        request.method = method;
+        if (method == "POST")
+            request.body = R"({"name":"새 공지"})";
+        const qint64 sentAgain = CurlTransport::requestsSentAgain();
+        EXPECT_EQ(failureOf(transport, request).toStdString(),
+                  networkFailureText(NetworkFailure::unreachable).toStdString());
+        EXPECT_EQ(CurlTransport::requestsSentAgain() - sentAgain, 1);
     }
 }
 

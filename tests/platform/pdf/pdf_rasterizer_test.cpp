@@ -1,9 +1,11 @@
+#include "platform/pdf/pdf_document.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "support/sample_pdf.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace veltaro;
@@ -65,29 +67,91 @@ TEST(PdfRasterizer, BytesThatAreNoPdfFailWithAMessage)
     }
 }
 
-TEST(PdfRenderJob, DeliversPagesInOrderOffTheUiThreadAndNothingAfterCancel)
-{
-    PdfRenderJob job(test::samplePdf(4), 36);
-    QList<int> pages;
-    bool finished = false;
-    QObject::connect(&job, &PdfRenderJob::pageReady, [&](int index, int, const QByteArray&) { pages.append(index); });
-    QObject::connect(&job, &PdfRenderJob::finished, [&] { finished = true; });
-    job.start();
-    ASSERT_TRUE(test::waitUntil([&] { return finished; }));
-    EXPECT_EQ(pages, QList<int>({0, 1, 2, 3}));
+namespace {
 
-    auto cancelled = std::make_unique<PdfRenderJob>(test::samplePdf(30), 72);
-    int delivered = 0;
-    bool done = false;
-    QObject::connect(cancelled.get(), &PdfRenderJob::pageReady, [&] {
-        if (++delivered == 1)
-            cancelled->cancel();
-    });
-    QObject::connect(cancelled.get(), &PdfRenderJob::finished, [&] { done = true; });
-    QObject::connect(cancelled.get(), &PdfRenderJob::failed, [&] { done = true; });
-    cancelled->start();
-    ASSERT_TRUE(test::waitUntil([&] { return delivered > 0; }));
+// What a PdfPageRenderer reported, in order.
+struct RendererReports {
+    explicit RendererReports(PdfPageRenderer& renderer)
+    {
+        QObject::connect(&renderer, &PdfPageRenderer::opened, [this](const QList<QSizeF>& points) { pages = points; });
+        QObject::connect(&renderer, &PdfPageRenderer::pageReady, [this](int index, const QImage& page) {
+            drawn.append(index);
+            sizes.append(page.size());
+        });
+        QObject::connect(&renderer, &PdfPageRenderer::failed, [this](const QString& text) { error = text; });
+    }
+    QList<QSizeF> pages;
+    QList<int> drawn;
+    QList<QSize> sizes;
+    QString error;
+};
+
+} // namespace
+
+TEST(PdfPageRenderer, OpensWithThePageSizesAndDrawsWhatIsAskedInTheOrderAskedAtTheSizeAsked)
+{
+    pdf::PdfDocument doc;
+    doc.addPage(pdf::text(QStringLiteral("세로")), pdf::PageFormat::a4Portrait(28));
+    doc.addPage(pdf::text(QStringLiteral("가로")), pdf::PageFormat::a4Landscape(28));
+    doc.addPage(pdf::text(QStringLiteral("세로")), pdf::PageFormat::a4Portrait(28));
+    PdfPageRenderer renderer(doc.toPdf());
+    RendererReports reports(renderer);
+    renderer.open();
+    ASSERT_TRUE(test::waitUntil([&] { return !reports.pages.isEmpty(); }));
+    ASSERT_EQ(reports.pages.size(), 3);
+    EXPECT_NEAR(reports.pages[0].width(), pdf::kA4Width, 0.5);
+    EXPECT_NEAR(reports.pages[1].width(), pdf::kA4Height, 0.5);
+    EXPECT_TRUE(test::settle());
+    EXPECT_TRUE(reports.drawn.isEmpty()) << "nothing is drawn before it is asked for";
+
+    // Asks past the last page or without a size are left out.
+    renderer.ask({{2, QSize(60, 85)}, {7, QSize(60, 85)}, {1, QSize(120, 85)}, {0, QSize()}});
+    ASSERT_TRUE(test::waitUntil([&] { return reports.drawn.size() == 2; }));
     ASSERT_TRUE(test::settle());
-    EXPECT_EQ(delivered, 1);
-    EXPECT_FALSE(done);
+    EXPECT_EQ(reports.drawn, QList<int>({2, 1}));
+    EXPECT_EQ(reports.sizes, QList<QSize>({QSize(60, 85), QSize(120, 85)}));
+    EXPECT_TRUE(reports.error.isEmpty());
+}
+
+TEST(PdfPageRenderer, ALaterAskReplacesThePagesStillWaitingAndNothingIsReportedOnceItIsGone)
+{
+    auto renderer = std::make_unique<PdfPageRenderer>(test::samplePdf(30));
+    RendererReports reports(*renderer);
+    renderer->open();
+    ASSERT_TRUE(test::waitUntil([&] { return !reports.pages.isEmpty(); }));
+    QList<PdfPageAsk> everyPage;
+    for (int i = 0; i < 30; ++i)
+        everyPage.append({i, QSize(100, 140)});
+    std::atomic_int draws = 0;
+    PdfPageRenderer* asked = renderer.get();
+    // The view scrolls on while the first page is drawn.
+    PdfPageRenderer::setDrawObserverForTesting([&](int index) {
+        ++draws;
+        if (index == 0)
+            asked->ask({{25, QSize(100, 140)}});
+    });
+    renderer->ask(everyPage);
+    ASSERT_TRUE(test::waitUntil([&] { return reports.drawn.contains(25); }));
+    ASSERT_TRUE(test::settle());
+    EXPECT_EQ(reports.drawn, QList<int>({0, 25}));
+
+    // Gone: the page under way is the last drawn, and it is not reported.
+    PdfPageRenderer::setDrawObserverForTesting([&](int) { ++draws; });
+    renderer->ask(everyPage);
+    renderer.reset();
+    ASSERT_TRUE(test::settle());
+    PdfPageRenderer::setDrawObserverForTesting({});
+    EXPECT_LE(draws, 3);
+    EXPECT_EQ(reports.drawn, QList<int>({0, 25}));
+}
+
+TEST(PdfPageRenderer, BytesThatAreNoPdfFailOnOpening)
+{
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("%PDF-1.4 broken")}) {
+        PdfPageRenderer renderer(bytes);
+        RendererReports reports(renderer);
+        renderer.open();
+        ASSERT_TRUE(test::waitUntil([&] { return !reports.error.isEmpty(); })) << bytes.constData();
+        EXPECT_TRUE(reports.pages.isEmpty());
+    }
 }

@@ -411,6 +411,31 @@ TEST_F(AutoLogTest, AnAttendanceFillStoppedBeforeItsArchiveIsArchivedByTheNextRu
     }
 }
 
+// A stored log that cannot be read keeps its day: one of the days the run serves is named and
+// counted, one from before them only keeps its day, and the site's other days are written.
+TEST_F(AutoLogTest, AnUnreadableLogKeepsItsDayAndOneOfTheServedDaysIsCounted)
+{
+    switchOn(site.id, kSafety, "2025-03-04T08:00:00+09:00");
+    const auto addUnreadable = [this](const char* day) {
+        return test::insertRow(SafetyWorkLog::table,
+                               {{"site_id", site.id}, {"log_date", day}, {"content", "내용 대신 글"}});
+    };
+    const QString served = addUnreadable("2025-03-05");
+    addUnreadable("2025-02-01");
+    test::DebugLines lines;
+
+    const std::optional<AutoLogReport> report = AutoLogService::generateDue();
+
+    ASSERT_TRUE(report);
+    const QString named = QString("읽을 수 없는 안전업무일지 %1 2025-03-05 id=%2 (content)").arg(site.name, served);
+    EXPECT_EQ(report->failed, 1);
+    EXPECT_EQ(report->failures, QStringList{named});
+    EXPECT_TRUE(lines.contains("[자동생성] " + named));
+    EXPECT_EQ(report->written.size(), 3);
+    for (const char* day : {"2025-03-04", "2025-03-05", "2025-03-06", "2025-03-07"})
+        EXPECT_EQ(test::rowsWhere(SafetyWorkLog::table, "log_date", day).size(), 1) << day;
+}
+
 TEST_F(AutoLogTest, FailuresStayWithTheirDateOrRowAndAFailedArchiveFailsNothing)
 {
     switchOn(site.id, kSafety, "2025-03-06T08:00:00+09:00");

@@ -187,7 +187,7 @@ TEST_F(RebuildEngine, ListsAreReadInBlockOrderBeforeAnyJobAndFailuresCostOnlyThe
 
     EXPECT_EQ(listed, (QStringList{"1", "2", "3"}));
     EXPECT_EQ(ran, (QStringList{"a1", "b1", "c1"}));
-    EXPECT_EQ(result, (BackfillResult{.fail = 2, .ok = 2}));
+    EXPECT_EQ(result, (BackfillResult{.fail = 3, .ok = 2})) << "the list that failed counts too";
     EXPECT_EQ(progress, (Progress{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     EXPECT_TRUE(lines.contains(QStringLiteral("보관허브 반영 블록 실패 [둘]: 목록 실패")));
     EXPECT_TRUE(lines.contains(QStringLiteral("보관허브 반영실패 [하나] id=a1 : 빌드 실패")));
@@ -208,7 +208,10 @@ TEST_F(RebuildEngine, WithoutASiteListDocumentsStillArchiveWithEmptyNames)
                                                              }};
                                           jobs << RebuildJob{"d2", {}, [](RebuildRun& r) { r.put("%PDF-1", {}); }};
                                       }}};
-    EXPECT_EQ(runRebuild(blocks, {}), (BackfillResult{.fail = 1, .ok = 1}));
+    const BackfillResult result = runRebuild(blocks, {});
+    EXPECT_EQ(result, (BackfillResult{.fail = 2, .ok = 1})) << "the site list that failed counts";
+    ASSERT_FALSE(result.failures.isEmpty());
+    EXPECT_EQ(result.failures.first().label, QStringLiteral("현장 목록"));
     backend.refuseWhen({});
     const QList<DocumentArchiveRow> rows = DocumentArchiveService::listBySite(site.id);
     ASSERT_EQ(rows.size(), 1);

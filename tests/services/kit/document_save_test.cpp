@@ -28,6 +28,7 @@ enum class Moment {
     beforeTheServer, // the request never arrived
     answerLost,      // applied and committed, the answer dropped on its way back
     failedHalfway,   // the server stopped after the document's writes, before its commit
+    sentTwice,       // the answer lost and the request sent again: applied twice, answered once
 };
 
 const char* nameOf(Moment moment)
@@ -36,6 +37,7 @@ const char* nameOf(Moment moment)
     case Moment::beforeTheServer: return "dropped before the server";
     case Moment::answerLost: return "answer lost after the commit";
     case Moment::failedHalfway: return "failed before the commit";
+    case Moment::sentTwice: return "applied twice";
     }
     return "";
 }
@@ -60,6 +62,10 @@ struct DocumentSaveTest : ::testing::Test {
             switch (moment) {
             case Moment::beforeTheServer: throw NetworkError(NetworkFailure::unreachable);
             case Moment::answerLost: backend.project().send(r); throw NetworkError(NetworkFailure::unreachable);
+            case Moment::sentTwice:
+                EXPECT_EQ(r.repeat, RepeatPolicy::Idempotent) << "a save is marked safe to send again";
+                backend.project().send(r);
+                return backend.project().send(r);
             case Moment::failedHalfway: {
                 // One more write that fails once every write of the document was applied.
                 HttpRequest failing = r;
@@ -94,7 +100,11 @@ struct DocumentSaveTest : ::testing::Test {
     }
 };
 
-constexpr Moment kMoments[] = {Moment::beforeTheServer, Moment::answerLost, Moment::failedHalfway};
+constexpr Moment kMoments[] = {Moment::beforeTheServer, Moment::answerLost, Moment::failedHalfway, Moment::sentTwice};
+
+// Whether the new document is stored after the moment, and whether the save said it failed.
+bool applies(Moment moment) { return moment == Moment::answerLost || moment == Moment::sentTwice; }
+bool fails(Moment moment) { return moment != Moment::sentTwice; }
 
 bool isKorean(const QString& text)
 {
@@ -147,9 +157,8 @@ TEST_F(DocumentSaveTest, ATbmSaveCutAtAnyMomentStoresTheOldLogOrTheNewWhole)
 
     for (Moment moment : kMoments) {
         const QString said = saveAt(moment, [&] { TbmService::save(keep, form(QStringLiteral("새"), 2), false); });
-        EXPECT_TRUE(isKorean(said)) << nameOf(moment) << ": " << said.toStdString();
-        EXPECT_EQ(stored(),
-                  moment == Moment::answerLost ? QStringLiteral("새 새0,새1 2") : QStringLiteral("옛 옛0,옛1,옛2 3"))
+        EXPECT_EQ(isKorean(said), fails(moment)) << nameOf(moment) << ": " << said.toStdString();
+        EXPECT_EQ(stored(), applies(moment) ? QStringLiteral("새 새0,새1 2") : QStringLiteral("옛 옛0,옛1,옛2 3"))
             << nameOf(moment);
         // "저장" again after the failure: the new log whole, on the same row.
         TbmService::save(keep, form(QStringLiteral("새"), 2), false);
@@ -186,9 +195,8 @@ TEST_F(DocumentSaveTest, AnEducationSaveFilesAllTickedAttendeesWithTheLogOrNone)
     for (Moment moment : kMoments) {
         const QString said = saveAt(
             moment, [&] { EducationLogService::save(logId, changed, {.assign = workers, .unassign = {}}, site.name); });
-        EXPECT_TRUE(isKorean(said)) << nameOf(moment) << ": " << said.toStdString();
-        EXPECT_EQ(stored(),
-                  moment == Moment::answerLost ? QStringLiteral("새 회사 갑,병,을") : QStringLiteral("옛 회사 "))
+        EXPECT_EQ(isKorean(said), fails(moment)) << nameOf(moment) << ": " << said.toStdString();
+        EXPECT_EQ(stored(), applies(moment) ? QStringLiteral("새 회사 갑,병,을") : QStringLiteral("옛 회사 "))
             << nameOf(moment);
         EducationLogService::save(logId, log, {.assign = {}, .unassign = workers}, site.name);
     }
@@ -221,13 +229,12 @@ TEST_F(DocumentSaveTest, ACostCopyCutAtAnyMomentLeavesNoCopyWithoutItsLines)
     SafetyHealthCostService::replaceItems(statement.id, {line, line});
     for (Moment moment : kMoments) {
         const QString said = saveAt(moment, [&] { SafetyHealthCostService::copyToNextMonth(statement); });
-        EXPECT_TRUE(isKorean(said)) << nameOf(moment) << ": " << said.toStdString();
+        EXPECT_EQ(isKorean(said), fails(moment)) << nameOf(moment) << ": " << said.toStdString();
         QStringList shapes;
         for (const SafetyHealthCost& s : SafetyHealthCostService::list(QStringList{site.id}))
             shapes << s.yearMonth + ":" + QString::number(SafetyHealthCostService::listItems(s.id).size());
         shapes.sort();
-        EXPECT_EQ(shapes,
-                  moment == Moment::answerLost ? QStringList({"2025-03:2", "2025-04:2"}) : QStringList{"2025-03:2"})
+        EXPECT_EQ(shapes, applies(moment) ? QStringList({"2025-03:2", "2025-04:2"}) : QStringList{"2025-03:2"})
             << nameOf(moment);
         for (const SafetyHealthCost& s : SafetyHealthCostService::list(QStringList{site.id}))
             if (s.id != statement.id)

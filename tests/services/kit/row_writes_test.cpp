@@ -62,6 +62,18 @@ TEST_F(ReplaceChildren, IsOneRequestAndARefusedOrUnansweredOneKeepsTheOldRows)
     EXPECT_EQ(stored(photos), (QStringList{"라@0", "마@1"}));
     ASSERT_EQ(written.size(), 2);
     EXPECT_FALSE(written.first()["id"].toString().isEmpty()) << "the stored rows come back with their ids";
+
+    // Its answer lost and the call sent again by the network: the list once, not twice.
+    backend.intercept([this](const HttpRequest& r) -> std::optional<HttpResponse> {
+        if (!r.url.path().startsWith("/rest/v1/rpc/"))
+            return std::nullopt;
+        EXPECT_EQ(r.repeat, RepeatPolicy::Idempotent) << "marked safe to send again";
+        backend.project().send(r);
+        return backend.project().send(r);
+    });
+    replaceChildren(photos, captions({"바", "사"}));
+    backend.intercept({});
+    EXPECT_EQ(stored(photos), (QStringList{"바@0", "사@1"}));
 }
 
 // The server dies between the insert and the delete of one replace: the transaction is rolled

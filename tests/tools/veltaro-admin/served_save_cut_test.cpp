@@ -1,19 +1,25 @@
 // A save against `veltaro-admin serve` whose connection, or the server itself, gives out: the
 // program reaches serve through a relay in this test that passes bytes on and, once armed,
-// cuts the save request at a moment picked by the bytes it has seen. Each time the document is
-// stored old or new whole, the editor says so in Korean until "저장" is pressed again and keeps
-// what was typed, and that "저장" stores the new document once.
+// cuts the save request at a moment picked by the bytes it has seen. A cut takes every
+// connection open at that moment with it, unseen by the program until it sends on one. Each
+// time the document is stored old or new whole, the editor says so in Korean until "저장" is
+// pressed again and keeps what was typed, and that "저장", the first after the connection
+// returns, stores the new document once, on no connection from before the cut.
 #include "constants/edu/edu_kind.h"
 #include "desktop/screens/cost/cost_detail_page.h"
 #include "desktop/screens/cost/safety_health_cost_write_screen.h"
 #include "desktop/screens/edu/edu_attendee_card.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
+#include "desktop/screens/photosheet/photo_sheet_write.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/widgets/kit/attendee_rows.h"
 #include "desktop/widgets/kit/doc_editor.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "models/accounts/profile.h"
 #include "models/cost/cost_statement.h"
 #include "models/edu/education_log.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "models/sites/worker_profile.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
@@ -23,9 +29,12 @@
 #include "services/accounts/auth_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/edu/education_log_service.h"
+#include "services/kit/document_save.h"
 #include "services/kit/ensure_id.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/sites/worker_profile_service.h"
 #include "services/tbm/tbm_service.h"
+#include "support/image_bytes.h"
 #include "support/keys.h"
 #include "support/site_ref.h"
 #include "support/temp_dir.h"
@@ -61,6 +70,7 @@ const QString kPassword = QStringLiteral("served-password");
 enum class Moment {
     beforeTheServer,     // the connection dropped with the request whole at the relay, none of it sent on
     answerLost,          // the request applied, its answer dropped on the way back
+    midUpload,           // the connection cut with half the request passed on to serve
     serveKilledMidway,   // serve killed with half the request sent to it
     serveKilledWithSave, // serve killed once the whole request was handed to it; no answer gets back
 };
@@ -70,6 +80,7 @@ const char* nameOf(Moment moment)
     switch (moment) {
     case Moment::beforeTheServer: return "dropped before the server";
     case Moment::answerLost: return "answer lost after the server applied it";
+    case Moment::midUpload: return "cut with half the request sent";
     case Moment::serveKilledMidway: return "serve killed, half the request sent";
     case Moment::serveKilledWithSave: return "serve killed, the whole request sent";
     }
@@ -136,6 +147,11 @@ public:
     // Save requests cut since arm(): a client that sends a dropped request again is cut again.
     int cuts() const { return cuts_; }
     bool sawUnreadableRequest() const { return unreadable_; }
+    // Every connection open now dies unseen, as a cut the program did not meet leaves it: the
+    // next request on one is dropped unsent and the connection reset. A cut does the same.
+    void forgetConnections() { ++forgotten_; }
+    // Requests that came on a connection from before a cut.
+    int staleRequests() const { return staleRequests_; }
 
 protected:
     void run() override
@@ -158,6 +174,8 @@ private:
         QByteArray pending;           // the client's bytes not yet a whole request
         bool dropAnswer = false;
         qint64 killWhenSent = 0; // serve's pid, killed once the bytes given it left here
+        bool cutWhenSent = false;
+        int generation = 0; // of forgetting: older than forgotten_, the connection is dead
     };
 
     void pipe(QTcpSocket* client)
@@ -170,6 +188,7 @@ private:
         }
         auto p = std::make_shared<Pipe>();
         p->client = client;
+        p->generation = forgotten_;
         p->server = new QTcpSocket(client);
         QObject::connect(client, &QTcpSocket::disconnected, client, [p] {
             p->server->abort();
@@ -208,6 +227,11 @@ private:
                 return;
             const QByteArray request = p->pending.left(length);
             p->pending.remove(0, length);
+            if (p->generation < forgotten_) {
+                ++staleRequests_;
+                p->client->abort();
+                return;
+            }
             std::optional<Moment> moment;
             qint64 pid = 0;
             {
@@ -224,11 +248,20 @@ private:
                 p->server->write(request);
                 continue;
             }
+            ++forgotten_; // the cut takes the other connections with it
+            p->generation = forgotten_;
             switch (*moment) {
             case Moment::beforeTheServer: p->client->abort(); return;
             case Moment::answerLost:
                 p->dropAnswer = true;
                 p->server->write(request);
+                return;
+            case Moment::midUpload:
+                p->cutWhenSent = true;
+                p->dropAnswer = true;
+                p->server->write(request.left(request.size() / 2));
+                p->server->flush();
+                killOnceSent(p);
                 return;
             case Moment::serveKilledMidway:
             case Moment::serveKilledWithSave:
@@ -244,6 +277,11 @@ private:
 
     void killOnceSent(const std::shared_ptr<Pipe>& p)
     {
+        if (p->cutWhenSent && p->server->bytesToWrite() == 0) {
+            p->cutWhenSent = false;
+            p->client->abort();
+            return;
+        }
         if (p->killWhenSent == 0 || p->server->bytesToWrite() > 0)
             return;
         server_ = 0;
@@ -255,6 +293,8 @@ private:
     std::atomic<quint16> port_ = 0;
     std::atomic<quint16> server_ = 0;
     std::atomic<int> cuts_ = 0;
+    std::atomic<int> forgotten_ = 0;
+    std::atomic<int> staleRequests_ = 0;
     std::atomic<bool> unreadable_ = false;
     QMutex mutex_;
     std::optional<Moment> armed_;
@@ -522,8 +562,62 @@ QList<Document> documents()
     };
 }
 
-constexpr Moment kMoments[] = {Moment::beforeTheServer, Moment::answerLost, Moment::serveKilledMidway,
-                               Moment::serveKilledWithSave};
+// The photo sheet: its title and two captions, typed and saved together.
+QList<Document> photoSheet()
+{
+    return {
+        {"PhotoSheet", QStringLiteral("옛 제목 | 옛0,옛1"), QStringLiteral("새 제목 | 새0,새1"),
+         QStringLiteral("저장 완료"),
+         [](const test::SiteRef& site, int round) {
+             PhotoSheet sheet;
+             sheet.siteId = site.id;
+             sheet.siteName = site.name;
+             sheet.title = QStringLiteral("옛 제목");
+             sheet.sheetDate = QDate(2025, 3, 1 + round);
+             sheet = PhotoSheetService::createSheet(sheet, newRowId());
+             for (int i = 0; i < 2; ++i) {
+                 const PhotoSheetItem item =
+                     PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.png").arg(i),
+                                               test::imageBytes(QSize(160, 120), i == 0 ? Qt::red : Qt::blue), i);
+                 PhotoSheetService::updateCaption(item.id, QStringLiteral("옛%1").arg(i));
+             }
+             return Opened{
+                 [site, sheet](QWidget* window) -> DocEditor* {
+                     return new PhotoSheetWrite(
+                         site, sheet, [] {}, window);
+                 },
+                 [](DocEditor* editor) {
+                     auto* write = static_cast<PhotoSheetWrite*>(editor);
+                     PhotoSheetPanel* panel = write->panel();
+                     ASSERT_TRUE(panel);
+                     ASSERT_TRUE(test::waitUntil([&] { return !panel->isLoading() && panel->items().size() == 2; }));
+                     typeOver(write->titleField(), QStringLiteral("새 제목"));
+                     typeOver(panel->tile(0)->captionField, QStringLiteral("새0"));
+                     typeOver(panel->tile(1)->captionField, QStringLiteral("새1"));
+                     write->titleField()->setFocus(Qt::OtherFocusReason);
+                     test::settle();
+                 },
+                 [site, id = sheet.id] {
+                     QString title;
+                     for (const PhotoSheet& listed : PhotoSheetService::listSheets(site.id))
+                         if (listed.id == id)
+                             title = listed.title.value_or(QString());
+                     QStringList captions;
+                     for (const PhotoSheetItem& item : PhotoSheetService::list(PhotoOwnerType::independent, id))
+                         captions << readCaptionForEditing(item.caption).text;
+                     return title + QStringLiteral(" | ") + captions.join(',');
+                 },
+                 [](DocEditor* editor) {
+                     auto* write = static_cast<PhotoSheetWrite*>(editor);
+                     return write->titleField()->text() == QStringLiteral("새 제목")
+                            && write->panel()->tile(1)->captionField->text() == QStringLiteral("새1");
+                 }};
+         }},
+    };
+}
+
+constexpr Moment kMoments[] = {Moment::beforeTheServer, Moment::answerLost, Moment::midUpload,
+                               Moment::serveKilledMidway, Moment::serveKilledWithSave};
 
 // serve on a fresh folder with an administrator, the program's backend pointed at it through
 // the relay and signed in, one site, and an active window for the editors.
@@ -588,7 +682,11 @@ TEST_P(ServedSaveCut, StoresTheOldOrTheNewWholeAndTheWindowSaysSoUntilSavedAgain
         editor->saveButton()->click();
         ASSERT_TRUE(
             test::waitUntil([&] { return !editor->isSaving() && (!toastText().isEmpty() || editor->hasLeft()); }));
-        EXPECT_EQ(relay.cuts(), 1) << "the save is sent once; a repeat is the person's \"저장\"";
+        const int staleBefore = relay.staleRequests();
+        // A save puts rows by id: sent once more, on a new connection, which meets the cut too
+        // while it lasts (a killed serve refuses that connection before any request).
+        EXPECT_EQ(relay.cuts(), killsServe(moment) ? 1 : 2) << "sent again once, never more";
+        const int sent = relay.cuts();
         if (killsServe(moment)) {
             ASSERT_TRUE(serve.waitKilled());
             ASSERT_TRUE(serve.start()) << "serve starts again on the folder it was killed over";
@@ -604,6 +702,8 @@ TEST_P(ServedSaveCut, StoresTheOldOrTheNewWholeAndTheWindowSaysSoUntilSavedAgain
         EXPECT_FALSE(editor->hasLeft());
         EXPECT_TRUE(editor->hasUnsavedChanges());
         EXPECT_TRUE(opened.showsTyped(editor)) << "the typed form is kept";
+        test::settle();
+        EXPECT_EQ(toastText().toStdString(), failure.toStdString()) << "no other word replaces the failure";
 
         // The store: the old document or the new, whole.
         const QString stored = opened.stored();
@@ -612,23 +712,27 @@ TEST_P(ServedSaveCut, StoresTheOldOrTheNewWholeAndTheWindowSaysSoUntilSavedAgain
             EXPECT_EQ(stored.toStdString(), document.newShape.toStdString()) << "applied before its answer was lost";
         else if (moment != Moment::serveKilledWithSave)
             EXPECT_EQ(stored.toStdString(), document.oldShape.toStdString()) << "never reached the server whole";
-        table << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
-                     .arg(QString::fromLatin1(document.name), QString::fromLatin1(nameOf(moment)))
-                     .arg(relay.cuts())
-                     .arg(stored == document.newShape ? QStringLiteral("new whole") : QStringLiteral("old whole"),
-                          said);
-
-        // "저장" again: the new document, once.
+        // "저장" again, the first after the connection returns: the new document, once.
         editor->saveButton()->click();
         ASSERT_TRUE(test::waitUntil([&] {
             return !editor || (!editor->isSaving() && (editor->hasLeft() || toastText() != failure));
         })) << toastText().toStdString();
+        const QString savedSaid = toastText().isEmpty() ? QStringLiteral("(the editor closed)") : toastText();
         if (document.savedSays.isEmpty())
             EXPECT_TRUE(editor->hasLeft());
         else
             EXPECT_EQ(toastText().toStdString(), document.savedSays.toStdString());
-        EXPECT_EQ(opened.stored().toStdString(), document.newShape.toStdString())
+        const QString storedAfter = opened.stored();
+        EXPECT_EQ(storedAfter.toStdString(), document.newShape.toStdString())
             << "stored again after the retry, no child twice";
+        EXPECT_EQ(relay.staleRequests(), staleBefore) << "a request on a connection from before the cut";
+        table << QStringLiteral("| %1 | %2 | %3 | %4 | \"%5\" | %6 | \"%7\" |")
+                     .arg(QString::fromLatin1(document.name), QString::fromLatin1(nameOf(moment)))
+                     .arg(sent)
+                     .arg(stored == document.newShape   ? QStringLiteral("new whole")
+                          : stored == document.oldShape ? QStringLiteral("old whole")
+                                                        : QStringLiteral("a mix: ") + stored,
+                          said, storedAfter == document.newShape ? QStringLiteral("new once") : storedAfter, savedSaid);
         test::settle();
         waitForBackgroundWork(); // the archive of this save ends before the next cut
         delete editor.data();    // the page goes, as when the program routes away from it
@@ -640,7 +744,38 @@ TEST_P(ServedSaveCut, StoresTheOldOrTheNewWholeAndTheWindowSaysSoUntilSavedAgain
         std::printf("%s\n", row.toUtf8().constData());
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, ServedSaveCut, ::testing::ValuesIn(documents()),
+// The connection died while the editor stood open, a cut the program never met: the first
+// "저장" after it meets the dead connection and is stored at that press.
+TEST_P(ServedSaveCut, TheFirstSaveAfterACutWhileTheEditorStoodOpenIsStoredAtThatPress)
+{
+    const Document& document = GetParam();
+    const Opened opened = document.storeOld(site, 0);
+    QPointer<DocEditor> editor = opened.open(&window);
+    editor->resize(window.size());
+    editor->show();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
+    test::settle();
+    opened.typeNew(editor);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    if (Toast* old = Toast::current(&window))
+        old->dismiss();
+
+    relay.forgetConnections();
+    editor->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving() && (!toastText().isEmpty() || editor->hasLeft()); }));
+    EXPECT_GE(relay.staleRequests(), 1) << "the cut was met";
+    if (document.savedSays.isEmpty())
+        EXPECT_TRUE(editor->hasLeft()) << toastText().toStdString();
+    else
+        EXPECT_EQ(toastText().toStdString(), document.savedSays.toStdString());
+    EXPECT_EQ(opened.stored().toStdString(), document.newShape.toStdString());
+    test::settle();
+    waitForBackgroundWork();
+    delete editor.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ServedSaveCut, ::testing::ValuesIn(documents() + photoSheet()),
                          [](const ::testing::TestParamInfo<Document>& info) { return info.param.name; });
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "desktop/screens/archive/upload_counts.h"
 
 #include "platform/async/async.h"
+#include "platform/files/picked_file.h"
 #include "platform/system/pdf_saver.h"
-#include "platform/system/picked_file.h"
 #include "platform/system/system_services.h"
 #include "services/archive/doc_file_service.h"
 #include "theme/theme_roles.h"

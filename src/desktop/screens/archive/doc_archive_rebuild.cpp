@@ -7,8 +7,33 @@
 #include "widgets/toast.h"
 
 #include <QPointer>
+#include <QStringList>
 
 namespace veltaro {
+
+namespace {
+
+constexpr qsizetype kFailuresNamed = 5;
+
+// "반영 3건 · 실패 2건", then a line per failure (the first few), in words for a person: the
+// column that could not be read stays in the log.
+QString backfillSummary(const BackfillResult& result)
+{
+    QStringList lines{QStringLiteral("반영 %1건 · 실패 %2건").arg(result.ok).arg(result.fail)};
+    for (const RebuildFailure& failure : result.failures.mid(0, kFailuresNamed)) {
+        if (failure.wholeList)
+            lines << QStringLiteral("%1 목록: %2").arg(failure.label, failure.reason);
+        else if (failure.recordId.isEmpty())
+            lines << QStringLiteral("%1 (번호를 읽을 수 없는 기록): %2").arg(failure.label, failure.reason);
+        else
+            lines << QStringLiteral("%1 %2: %3").arg(failure.label, failure.recordId, failure.reason);
+    }
+    if (result.failures.size() > kFailuresNamed)
+        lines << QStringLiteral("외 %1건").arg(result.failures.size() - kFailuresNamed);
+    return lines.join(u'\n');
+}
+
+} // namespace
 
 void DocArchiveScreen::runBackfill()
 {
@@ -30,7 +55,11 @@ void DocArchiveScreen::runBackfill()
         },
         [this](BackfillResult result) {
             setBusy(false);
-            Toast::show(this, QStringLiteral("반영 %1건 · 실패 %2건").arg(result.ok).arg(result.fail));
+            // A failure stays until it is closed, with the documents it concerns.
+            if (result.fail > 0)
+                Toast::showFailure(this, backfillSummary(result));
+            else
+                Toast::show(this, backfillSummary(result));
             emit actionFinished();
             load();
         },

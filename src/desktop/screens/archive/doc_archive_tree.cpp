@@ -2,8 +2,8 @@
 
 #include "models/sites/site.h"
 #include "platform/clock/clock.h"
-#include "platform/system/file_names.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "services/archive/document_archive_service.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "desktop/screens/daily/safety_work_log_output.h"
 
-#include "platform/system/file_names.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/system/system_services.h"
 #include "services/daily/safety_work_log_pdf.h"
 

@@ -11,7 +11,6 @@
 #include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
 #include "services/accounts/auth_service.h"
 #include "services/archive/doc_source_delete.h"

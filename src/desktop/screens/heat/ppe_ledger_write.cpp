@@ -10,8 +10,9 @@
 #include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/image/scaled_image.h"
-#include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
 #include "services/heat/ppe_log_service.h"
 #include "services/heat/ppe_pdf.h"
@@ -602,7 +603,7 @@ void PpeLedgerWrite::downloadPdf()
     auto written = std::make_shared<QString>();
     save(
         [log, name = site().name, folder, written](DocumentId&) {
-            const QString path = PdfSaver::targetPath(folder, PpePdf::fileName(log));
+            const QString path = pathInsideFolder(folder, PpePdf::fileName(log));
             writeFileReplacing(path, PpePdf::buildBytes(log, name));
             *written = QDir::toNativeSeparators(path);
         },

@@ -134,14 +134,6 @@ QString PhotoSheetWrite::panelTitle() const
     return trimmed.isEmpty() ? PhotoSheet::defaultTitle : trimmed;
 }
 
-QStringList PhotoSheetWrite::formState() const
-{
-    QStringList state = DocEditor::formState();
-    if (panel_)
-        state << panel_->unsavedCaptions();
-    return state;
-}
-
 PhotoSheet PhotoSheetWrite::currentSheet() const
 {
     PhotoSheet sheet;

@@ -52,10 +52,6 @@ public:
     void downloadPdf();
     void pickSheetDate();
 
-protected:
-    // The inputs, and the captions typed or dated and not yet saved.
-    QStringList formState() const override;
-
 private:
     QWidget* buildTitleRow();
     void showReady();

@@ -4,7 +4,7 @@
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "platform/async/async.h"
 #include "platform/async/user_errors.h"
-#include "platform/system/picked_file.h"
+#include "platform/files/picked_file.h"
 #include "platform/system/system_services.h"
 #include "services/qr/qr_grid_service.h"
 #include "theme/theme_roles.h"

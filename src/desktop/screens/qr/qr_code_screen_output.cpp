@@ -2,9 +2,9 @@
 
 #include "desktop/screens/qr/qr_board_dialogs.h"
 #include "platform/async/async.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/qr/qr_code.h"
-#include "platform/system/file_names.h"
-#include "platform/system/pdf_saver.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
 #include "services/kit/qr_sheet_pdf.h"

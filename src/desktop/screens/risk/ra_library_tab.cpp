@@ -5,7 +5,8 @@
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/async/async.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/system/system_services.h"
 #include "services/accounts/auth_service.h"
 #include "services/risk/ra_templates.h"
@@ -564,7 +565,7 @@ void RaLibraryTab::downloadTemplate()
             if (bytes.isEmpty())
                 throw std::runtime_error(QStringLiteral("엑셀 파일을 만들지 못했습니다").toStdString());
             const QString path =
-                PdfSaver::targetPath(SystemServices::instance().downloadsFolder(), RaLibraryTemplate::fileName);
+                pathInsideFolder(SystemServices::instance().downloadsFolder(), RaLibraryTemplate::fileName);
             writeFileReplacing(path, bytes);
             return QDir::toNativeSeparators(path);
         },

@@ -479,10 +479,12 @@ void RaMeetingWrite::saveMeeting()
         {QStringLiteral("place"), *log.place},        {QStringLiteral("attendee_count"), *log.attendeeCount},
         {QStringLiteral("meet_time"), *log.meetTime}, {QStringLiteral("content"), *log.content},
         {QStringLiteral("feedback"), *log.feedback}};
+    const auto* photos = qobject_cast<const PhotoSheetPanel*>(photoPage_.data());
     save(
-        [log, columns, rows = collectRows(), attendees = collectAttendees()](DocumentId& id) {
+        [log, columns, rows = collectRows(), attendees = collectAttendees(),
+         captions = photos ? photos->unsavedCaptionWrites() : QList<PhotoCaptionWrite>()](DocumentId& id) {
             RaMeetingService::save([&id](const auto& create) { return id.ensure(create); }, log, columns, rows,
-                                   attendees);
+                                   attendees, captions);
         },
         [this] { leaveSaying(QStringLiteral("저장 완료")); });
 }

@@ -2,7 +2,8 @@
 
 #include "models/sites/site.h"
 #include "platform/async/async.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/system/system_services.h"
 #include "services/kit/revision_counter.h"
 #include "services/routes/site_route_files.h"
@@ -437,7 +438,7 @@ void SiteRouteEditor::download()
             SystemServices::instance().chooseFolder(this, QStringLiteral("이미지를 저장할 폴더 선택"));
         if (folder.isEmpty())
             return;
-        const QString path = PdfSaver::targetPath(folder, SiteRouteFiles::editorFileName(nameField()->text()));
+        const QString path = pathInsideFolder(folder, SiteRouteFiles::editorFileName(nameField()->text()));
         runAsync(
             this, [image, path] { writeFileReplacing(path, pngBytes(image)); },
             [this, path] { toast(QStringLiteral("저장됨: ") + QDir::toNativeSeparators(path)); },

@@ -4,9 +4,10 @@
 #include "desktop/widgets/kit/kit_icons.h"
 #include "models/sites/site.h"
 #include "platform/async/async.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
-#include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
 #include "services/kit/revision_counter.h"
 #include "services/routes/site_route_files.h"
@@ -534,7 +535,7 @@ void SiteRouteTab::download(const SiteRoute& route)
         this,
         [route, folder] {
             const QByteArray bytes = SiteRouteFiles::fetchResult(*route.resultImageUrl);
-            writeFileReplacing(PdfSaver::targetPath(folder, SiteRouteFiles::fileNameOf(route)), bytes);
+            writeFileReplacing(pathInsideFolder(folder, SiteRouteFiles::fileNameOf(route)), bytes);
         },
         [this, folder] {
             toast(QStringLiteral("저장됨: ") + QDir::toNativeSeparators(folder));
@@ -567,8 +568,7 @@ void SiteRouteTab::downloadChecked()
             for (const SiteRoute& route : chosen) {
                 try {
                     const QByteArray bytes = SiteRouteFiles::fetchResult(*route.resultImageUrl);
-                    writeFileReplacing(PdfSaver::targetPath(folder, SiteRouteFiles::batchFileName(route, taken)),
-                                       bytes);
+                    writeFileReplacing(pathInsideFolder(folder, SiteRouteFiles::batchFileName(route, taken)), bytes);
                     ++written;
                 } catch (...) {
                     // skipped and not counted

@@ -454,18 +454,26 @@ QList<TbmAttendee> RaTbmWrite::collectAtts() const { return attendeeRecords<TbmA
 
 RaTbmWrite::Form RaTbmWrite::currentForm(bool isDraft) const
 {
-    return {currentLog(isDraft), collectPairs() + extraPairs_, collectPots() + extraPotentials_, collectAtts()};
+    const auto* photos = qobject_cast<const PhotoSheetPanel*>(photoPage_.data());
+    return {currentLog(isDraft), collectPairs() + extraPairs_, collectPots() + extraPotentials_, collectAtts(),
+            photos ? photos->unsavedCaptionWrites() : QList<PhotoCaptionWrite>()};
 }
 
 // ---- saving ----
 
 void RaTbmWrite::persist(bool isDraft, std::function<void()> onSaved, const QString& failureAction)
 {
+    const TbmForm form = currentForm(isDraft);
     save(
-        [form = currentForm(isDraft), archive = !isDraft](DocumentId& id) {
+        [form, archive = !isDraft](DocumentId& id) {
             TbmService::save([&id](const auto& create) { return id.ensure(create); }, form, archive);
         },
-        std::move(onSaved),
+        [this, captions = form.captions, onSaved = std::move(onSaved)] {
+            if (auto* photos = qobject_cast<PhotoSheetPanel*>(photoPage_.data()))
+                photos->captionsStored(captions);
+            if (onSaved)
+                onSaved();
+        },
         [this, failureAction](std::exception_ptr error) { Toast::showFailure(this, failureAction, error); });
 }
 

@@ -448,8 +448,10 @@ void SafetyCouncilWrite::pickMeetDate()
 void SafetyCouncilWrite::saveLog()
 {
     save(
-        [log = currentLog(), extras = collectExtraRows(), attendees = collectAttendees()](DocumentId& id) {
-            SafetyCouncilService::save([&id](const auto& create) { return id.ensure(create); }, log, extras, attendees);
+        [log = currentLog(), extras = collectExtraRows(), attendees = collectAttendees(),
+         captions = photos_ ? photos_->unsavedCaptionWrites() : QList<PhotoCaptionWrite>()](DocumentId& id) {
+            SafetyCouncilService::save([&id](const auto& create) { return id.ensure(create); }, log, extras, attendees,
+                                       captions);
         },
         [this] { leaveSaying(QStringLiteral("저장 완료")); });
 }

@@ -144,7 +144,8 @@ protected:
     // What the form holds, compared to tell unsaved changes. By default the values of its
     // inputs: text fields, choices, ticks, and the "formValue" property that a widget holding
     // a value of its own (a seal, a signature) keeps; widgets marked with the property
-    // "formStateSkip" are left out with what they hold. An editor adds what it keeps
+    // "formStateSkip" are left out with what they hold, but for their own "formValue". An
+    // editor adds what it keeps
     // outside its inputs.
     virtual QStringList formState() const;
 

@@ -1,7 +1,8 @@
 #include "desktop/widgets/kit/doc_output.h"
 
 #include "platform/async/async.h"
-#include "platform/system/pdf_saver.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
 #include "theme/text_style.h"
@@ -101,7 +102,7 @@ void DocOutput::saveToChosenFolder(QWidget* page, Build build, const QString& fi
     runAsync(
         page,
         [build = std::move(build), folder, fileName] {
-            const QString path = PdfSaver::targetPath(folder, fileName);
+            const QString path = pathInsideFolder(folder, fileName);
             writeFileReplacing(path, build());
             return QDir::toNativeSeparators(path);
         },
@@ -121,7 +122,7 @@ DownloadCount DocOutput::downloadInto(const QString& folder, const QList<PdfDown
                 const int dot = name.lastIndexOf(QLatin1Char('.'));
                 name.insert(dot > 0 ? dot : name.size(), QStringLiteral(" (%1)").arg(seen));
             }
-            writeFileReplacing(PdfSaver::targetPath(folder, name), bytes);
+            writeFileReplacing(pathInsideFolder(folder, name), bytes);
             ++count.saved;
         } catch (...) {
             qDebug().noquote() << QStringLiteral("PDF 다운로드 실패 (%1): ").arg(file.fileName)

@@ -20,10 +20,13 @@ void collectFormState(const QWidget* widget, QStringList& state)
 {
     for (QObject* child : widget->children()) {
         auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w->isWindow() || w->property("formStateSkip").toBool())
+        if (!w || w->isWindow())
             continue;
+        // A part that stores at once (formStateSkip) may still hold what it failed to store.
         if (const QVariant value = w->property("formValue"); value.isValid())
             state << value.toString();
+        if (w->property("formStateSkip").toBool())
+            continue;
         if (auto* line = qobject_cast<QLineEdit*>(w))
             state << line->text();
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))

@@ -27,7 +27,8 @@ public:
 
 // The values of the inputs under `widget`, in the order of the widget tree: text fields,
 // choices, ticks, and the "formValue" property of a widget that keeps a value of its own (a
-// seal, a signature). Widgets marked "formStateSkip" are left out with what they hold.
+// seal, a signature). Widgets marked "formStateSkip" are left out with what they hold, but
+// for their own "formValue" (what such a part has not managed to store).
 void collectFormState(const QWidget* widget, QStringList& state);
 // Whether `event` is a press, key or typed syllable on `form` or a widget inside it, in its
 // window: what may change the form.

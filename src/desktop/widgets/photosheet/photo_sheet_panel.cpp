@@ -653,14 +653,22 @@ void PhotoSheetPanel::captionsStored(const QList<PhotoCaptionWrite>& captions)
             storedCaptions_.insert(caption.itemId, writtenCaption(caption.caption));
 }
 
-QStringList PhotoSheetPanel::unsavedCaptions() const
+QList<PhotoCaptionWrite> PhotoSheetPanel::unsavedCaptionWrites() const
 {
-    QStringList unsaved;
+    QList<PhotoCaptionWrite> captions;
     for (const PhotoSheetItem& item : std::as_const(items_)) {
         const QString caption = writeCaption(dates_.value(item.id), tiles_.value(item.id)->captionField->text());
         if (caption != storedCaptions_.value(item.id))
-            unsaved << item.id + QLatin1Char(':') + caption;
+            captions.append({item.id, caption});
     }
+    return captions;
+}
+
+QStringList PhotoSheetPanel::unsavedCaptions() const
+{
+    QStringList unsaved;
+    for (const PhotoCaptionWrite& write : unsavedCaptionWrites())
+        unsaved << write.itemId + QLatin1Char(':') + write.caption;
     return unsaved;
 }
 

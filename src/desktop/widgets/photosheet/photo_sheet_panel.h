@@ -95,6 +95,9 @@ public:
 // by saveAll(), unless they go with the owner's save (PhotoPanelOptions).
 class PhotoSheetPanel : public QWidget {
     Q_OBJECT
+    // What an editor holding the panel compares for unsaved changes: the captions not yet
+    // stored (a write of its own that failed, or one left to the owner's save).
+    Q_PROPERTY(QString formValue READ unsavedCaptionsText)
 public:
     static constexpr int maxPages = 9999;
     // Stops a caption input at what prints whole (PhotoSheetPdf::captionMaxLength), saying so.
@@ -120,6 +123,9 @@ public:
     // The photos whose date or caption differs from what is stored, one entry each: what an
     // owner that saves the captions has left to save.
     QStringList unsavedCaptions() const;
+    QString unsavedCaptionsText() const { return unsavedCaptions().join(QLatin1Char('\n')); }
+    // The captions of unsavedCaptions(), for an owner's save that carries them.
+    QList<PhotoCaptionWrite> unsavedCaptionWrites() const;
     // Forgets the fields and loads the attachments again; the page stays.
     void reload(std::function<void()> done = {});
     void setTitle(const QString& title);

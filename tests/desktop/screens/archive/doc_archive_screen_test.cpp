@@ -25,16 +25,19 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/elided_label.h"
 #include "widgets/pdf_preview_dialog.h"
+#include "widgets/toast.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace veltaro {
 namespace {
@@ -358,6 +361,50 @@ TEST_F(ArchiveScreen, RebuildRunsUnderTheOverlayAndReloads)
     EXPECT_TRUE(screen->overlay()->isVisible());
     ASSERT_TRUE(test::waitUntil([&] { return finished && !screen->isLoading(); }));
     EXPECT_EQ(toastText(screen.get()), QStringLiteral("반영 1건 · 실패 0건"));
+    EXPECT_EQ(screen->rows().size(), 1);
+}
+
+// Documents that could not be archived are counted and named on a bar that stays until it is
+// closed; the documents beside them are archived and listed.
+TEST_F(ArchiveScreen, RebuildFailuresStayNamedUntilClosed)
+{
+    const QString good = test::insertRow(
+        "safety_work_logs", {{"site_id", site.id}, {"log_date", "2025-03-01"}, {"content", QJsonObject{}}});
+    QStringList odd;
+    for (int day = 2; day <= 7; ++day)
+        odd << test::insertRow(
+            "safety_work_logs",
+            {{"site_id", site.id}, {"log_date", QStringLiteral("2025-03-0%1").arg(day)}, {"content", "내용 대신 글"}});
+    // In a window, as the program shows it: the bar stands above the page it reloads.
+    QWidget window;
+    window.setStyleSheet(AppTheme::desktopTheme().styleSheet);
+    auto* screen = new DocArchiveScreen;
+    (new QVBoxLayout(&window))->addWidget(screen);
+    window.resize(1366, 768);
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->isLoading(); }));
+    bool finished = false;
+    QObject::connect(screen, &DocArchiveScreen::actionFinished, [&] { finished = true; });
+    test::answerNextDialog("actionButton");
+    screen->runBackfill();
+    ASSERT_TRUE(test::waitUntil([&] { return finished && !screen->isLoading(); }));
+
+    Toast* bar = Toast::current(&window);
+    ASSERT_TRUE(bar);
+    const QStringList lines = bar->text().split(u'\n');
+    ASSERT_EQ(lines.size(), 7) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("반영 1건 · 실패 6건"));
+    for (const QString& line : lines.mid(1, 5)) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("안전업무일지 "))) << line.toStdString();
+        EXPECT_TRUE(odd.contains(line.section(u' ', 1, 1).chopped(1))) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QStringLiteral(": 저장된 값의 형식이 올바르지 않아 읽을 수 없습니다")));
+    }
+    EXPECT_EQ(lines.last(), QStringLiteral("외 1건"));
+    EXPECT_TRUE(bar->findChild<QPushButton*>(QStringLiteral("toastClose"))) << "stays until it is closed";
+    const QWidget* onTop = window.childAt(bar->geometry().center());
+    EXPECT_TRUE(onTop == bar || bar->isAncestorOf(onTop)) << "not covered by the reloaded page";
+    test::saveShot(&window, "archive_rebuild_failures.png");
+    EXPECT_FALSE(test::archivedRow(good).isEmpty());
     EXPECT_EQ(screen->rows().size(), 1);
 }
 

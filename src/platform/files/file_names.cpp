@@ -1,4 +1,4 @@
-#include "platform/system/file_names.h"
+#include "platform/files/file_names.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/system/picked_file.h"
+#include "platform/files/picked_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -65,6 +65,7 @@ if [ "$buckets" != "doc-files:true,documents:true,edu-photos:true,env-photos:tru
   exit 1
 fi
 psql -f - < "$root/tests/schema/ra_library_rules.sql"
+psql -f - < "$root/tests/schema/links_and_text_bounds.sql"
 
 # Every declared rule, as each role: the same cases the embedded project plays.
 "$cases_tool" "$root/supabase/migrations" > "$work/access_cases.sql"

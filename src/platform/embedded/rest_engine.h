@@ -121,21 +121,24 @@ private:
     bool anyBreaks(const Call& call, AccessOp op, const QList<qint64>& rowids,
                    const QList<QPair<QString, QVariant>>& changes = {}) const;
     bool allows(const Call& call, AccessOp op, const QHash<QString, QVariant>& row) const;
-    // Written rows whose site links (Schema::siteLinks) name a row of another site, or none:
-    // refused for everybody, the administrator too. An update is checked when it changes the
-    // link or the site (`changed`: its columns; none for an insert).
+    // Written rows whose site links (Schema::siteLinks) name a row of another site, or none
+    // (unless the link may): refused for everybody, the administrator too. An update is
+    // checked when it changes the link or what decides the row's site (`changed`: its
+    // columns; none for an insert).
     void checkSiteLinks(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     // Written rows whose bounded jsonb columns (Schema::jsonLimits) are too large: refused;
     // of an update, only the columns it sets (`changed`).
     void checkJsonLimits(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
-    // Written rows with a text or jsonb string longer than Schema::textLimits allow, in the
-    // columns `changed` (every column when empty): refused.
+    // Written rows with a text or jsonb string longer than its column's bound
+    // (Schema::textBound), in the columns `changed` (every column when empty): refused.
     void checkTextLimits(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     // The one check every written row passes, whatever call wrote it; refused with the
     // hosted project's codes (23503, 23514).
     void checkWrittenRows(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     void checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
                              const QList<qint64>& rowids) const;
+    QStringList columnsChanged(const Call& call, const QList<qint64>& rowids,
+                               const QList<QPair<QString, QVariant>>& changes) const;
 
     HttpResponse read(const HttpRequest& request, const Call& call);
     HttpResponse insert(const HttpRequest& request, const Call& call);

@@ -179,6 +179,7 @@ const Column kColumns[] = {{"회차", 5}, {"측정시각", 11}, {"측정장소",
 QLineEdit* cellInput(const QString& text, const QString& hint)
 {
     QLineEdit* input = textField(hint);
+    limitTypedText(input, TextBounds::formText);
     setRole(input, "heatCellInput");
     input->setAlignment(Qt::AlignCenter);
     input->setText(text);
@@ -323,6 +324,7 @@ QWidget* HeatIndexEditor::buildForm()
     column->addWidget(roundCard());
     column->addWidget(styledLabel(QStringLiteral("■ 그 외 조치사항"), "heatSection"));
     etcActions_ = new QPlainTextEdit;
+    limitTypedText(etcActions_, TextBounds::formText);
     etcActions_->setPlaceholderText(QStringLiteral("그 외 조치사항 입력"));
     etcActions_->setFixedHeight(etcActions_->fontMetrics().lineSpacing() * 4 + 20);
     column->addWidget(etcActions_);
@@ -354,6 +356,7 @@ QWidget* HeatIndexEditor::infoTable()
     measurer_ = textField();
     weather_ = textField();
     for (QLineEdit* input : {measurer_, weather_}) {
+        limitTypedText(input, TextBounds::formText);
         setRole(input, "heatInfoInput");
         input->setAlignment(Qt::AlignCenter);
     }

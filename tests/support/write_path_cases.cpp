@@ -554,13 +554,12 @@ private:
         }
 
         // One save of 200,000 ops (some 20 MB) is refused whole before any op runs. Its ops
-        // name no stored row: without the bound the first op fails at once (P0002), so the
-        // row costs no long save while it waits.
+        // name no stored row: were the bound gone, the first op would fail at once (P0002)
+        // rather than run a long save.
         WritePathCase save = make(WritePath::SaveUpdate, Actor::WorkerA, hazards, {{"content", "반복"}},
                                   WriteOutcome::TooMuchWork, "saves 200,000 ops in one call");
         save.id = newCaseId();
         save.repeat = 200000;
-        save.pending = "the bound on the writes of one call";
         cases_ << save;
     }
 

@@ -868,6 +868,10 @@ HttpResponse RestEngine::read(const HttpRequest& request, const Call& givenCall)
             query.limit = bounds.value(1).toLongLong() - from + 1;
     }
     const Call call{givenCall.table, query, givenCall.prefer, givenCall.who};
+    // Rows and their count from one state of the database, whatever commits between the two.
+    std::optional<SqliteTransaction> transaction;
+    if (request.method != "HEAD" && call.prefer.countExact)
+        transaction.emplace(db_, SqliteTransaction::Kind::read);
     const qint64 first = query.offset.value_or(0);
     qint64 shown = 0;
     std::optional<qint64> total;
@@ -894,6 +898,8 @@ HttpResponse RestEngine::read(const HttpRequest& request, const Call& givenCall)
     const QString span = shown == 0 ? QString("*") : QString("%1-%2").arg(first).arg(first + shown - 1);
     const QString totalText = call.prefer.countExact ? QString::number(*total) : QString("*");
     response.headers.append({"Content-Range", (span + "/" + totalText).toUtf8()});
+    if (transaction)
+        transaction->commit();
     return response;
 }
 
@@ -1031,10 +1037,11 @@ HttpResponse RestEngine::insert(const HttpRequest& request, const Call& call)
     if (parseStatus.error != QJsonParseError::NoError || (!doc.isArray() && !doc.isObject()))
         throw RestError(400, "PGRST102", "Empty or invalid json");
     const QJsonArray rows = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
+    checkRowsPerWrite(rows.size(), QString("An insert into \"%1\"").arg(call.table.name));
     SqliteTransaction transaction(db_);
     const QList<qint64> rowids = insertRows(call, rows, true);
     HttpResponse response = writtenRows(request, call, 201, rowids);
-    transaction.commit();
+    commitWrite(transaction);
     return response;
 }
 
@@ -1047,7 +1054,7 @@ HttpResponse RestEngine::update(const HttpRequest& request, const Call& call)
     SqliteTransaction transaction(db_);
     const QList<qint64> rowids = updateRows(call, doc.object());
     HttpResponse response = writtenRows(request, call, 200, rowids);
-    transaction.commit();
+    commitWrite(transaction);
     return response;
 }
 
@@ -1068,6 +1075,7 @@ QList<qint64> RestEngine::updateRows(const Call& call, const QJsonObject& body)
     if (call.query.where.children.isEmpty())
         throw RestError(400, "21000", "UPDATE requires a WHERE clause");
     const QList<qint64> rowids = matchingRowids(call, AccessOp::Update);
+    checkRowsPerWrite(rowids.size(), QString("An update of \"%1\"").arg(call.table.name));
     changeRows(call, rowids, changes);
     return rowids;
 }
@@ -1148,7 +1156,7 @@ HttpResponse RestEngine::remove(const HttpRequest& request, const Call& call)
         db_.prepare("DELETE FROM " + quoteIdent(call.table.name) + " WHERE rowid IN (SELECT value FROM json_each(?))");
     statement->bind(1, rowidListParam(rowids));
     statement->step();
-    transaction.commit();
+    commitWrite(transaction);
     return response;
 }
 
@@ -1355,10 +1363,11 @@ HttpResponse RestEngine::callFunction(const HttpRequest& request, const QString&
         transaction.commit();
         return jsonResponse(200, answer);
     }
+    checkCallBounds(name, doc.object());
     SqliteTransaction transaction(db_);
     const QByteArray answer =
         name == "save_document" ? saveDocument(doc.object(), who) : replaceRows(doc.object(), who);
-    transaction.commit();
+    commitWrite(transaction);
     return jsonResponse(200, answer);
 }
 
@@ -1392,6 +1401,41 @@ HttpResponse RestEngine::handle(const HttpRequest& request, const QString& table
         throw restErrorFromSqlite(error, table.name);
     }
     throw RestError(405, "PGRST117", "Unsupported HTTP method: " + QString::fromUtf8(request.method));
+}
+
+void RestEngine::commitWrite(SqliteTransaction& transaction) const
+{
+    if (beforeCommit_)
+        beforeCommit_();
+    transaction.commit();
+}
+
+// Counted before the transaction begins: a refused call costs no more than its reading and
+// never takes the write lock.
+void RestEngine::checkCallBounds(const QString& function, const QJsonObject& args) const
+{
+    if (function == "replace_children") {
+        checkRowsPerWrite(args.value("new_rows").toArray().size(),
+                          QString("A replace of \"%1\"").arg(args.value("child_table").toString()));
+        return;
+    }
+    const QJsonArray ops = args.value("ops").toArray();
+    if (ops.size() > bounds_.opsPerSave)
+        throw writeTooLargeError(
+            QString("save_document takes at most %1 writes; this one has %2.").arg(bounds_.opsPerSave).arg(ops.size()));
+    qsizetype rows = 0;
+    for (const QJsonValue& value : ops) {
+        const QJsonObject op = value.toObject();
+        rows += op.value("op").toString() == "replace" ? op.value("rows").toArray().size() : 1;
+    }
+    checkRowsPerWrite(rows, QStringLiteral("A save_document"));
+}
+
+void RestEngine::checkRowsPerWrite(qsizetype rows, const QString& what) const
+{
+    if (rows > bounds_.rowsPerWrite)
+        throw writeTooLargeError(
+            QString("%1 writes at most %2 rows; this one has %3.").arg(what).arg(bounds_.rowsPerWrite).arg(rows));
 }
 
 QJsonObject RestEngine::insertRow(const QString& tableName, const QJsonObject& row)

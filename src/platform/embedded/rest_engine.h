@@ -5,11 +5,14 @@
 #include "platform/embedded/rest_query.h"
 #include "platform/embedded/schema.h"
 #include "platform/embedded/sqlite_db.h"
+#include "platform/embedded/write_bounds.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 #include <QVariantList>
+
+#include <functional>
 
 namespace veltaro {
 struct HttpRequest;
@@ -21,13 +24,17 @@ namespace veltaro::embedded {
 // Answers /rest/v1/<table> requests (and /rest/v1/rpc/<function>) from a schema and a SQLite database. Every value
 // travels as a bound parameter; every identifier is checked against the schema first.
 // Every request reaches only the rows its caller's access rules allow, as the hosted
-// project's row-level policies do. The caller holds the database lock.
+// project's row-level policies do. The caller holds the database lock, or answers only
+// reads on a connection of its own. A write beyond `bounds` is refused whole (400 54000).
 class RestEngine {
 public:
-    RestEngine(const Schema& schema, const AccessPolicy& policy, SqliteDb& db)
-        : schema_(schema), policy_(policy), db_(db)
+    RestEngine(const Schema& schema, const AccessPolicy& policy, SqliteDb& db, WriteBounds bounds = {})
+        : schema_(schema), policy_(policy), db_(db), bounds_(bounds)
     {
     }
+
+    // Called inside each write's transaction just before it commits (tests hold a write open).
+    void setBeforeCommit(std::function<void()> hook) { beforeCommit_ = std::move(hook); }
 
     // Throws RestError for anything the dialect answers with an error body.
     HttpResponse handle(const HttpRequest& request, const QString& tableName, const QByteArray& rawQuery,
@@ -157,9 +164,16 @@ private:
     HttpResponse writtenRows(const HttpRequest& request, const Call& call, int status,
                              const QList<qint64>& rowids) const;
 
+    void commitWrite(SqliteTransaction& transaction) const;
+    void checkRowsPerWrite(qsizetype rows, const QString& what) const;
+    // save_document's writes and rows, replace_children's rows.
+    void checkCallBounds(const QString& function, const QJsonObject& args) const;
+
     const Schema& schema_;
     const AccessPolicy& policy_;
     SqliteDb& db_;
+    WriteBounds bounds_;
+    std::function<void()> beforeCommit_;
 };
 
 // PostgREST's answer to a row its policies refuse (403 for a signed-in caller).

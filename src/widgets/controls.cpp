@@ -9,18 +9,78 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace veltaro {
 
 namespace {
+// The stop of one text area (limitTyping), its child: a later call finds and changes it.
+class TextAreaLimit : public QObject {
+public:
+    static constexpr const char* name = "textAreaLimit";
+
+    explicit TextAreaLimit(QPlainTextEdit* field) : QObject(field), field_(field)
+    {
+        setObjectName(QLatin1String(name));
+        connect(field->document(), &QTextDocument::contentsChange, this, &TextAreaLimit::changed);
+    }
+
+    int maxLength = 0;
+    QString whenFull;
+
+private:
+    void changed(int, int removed, int added)
+    {
+        // setPlainText loads with undo turned off: a stored text is kept whole.
+        if (!field_->document()->isUndoRedoEnabled())
+            return;
+        if (field_->document()->characterCount() - 1 <= maxLength) {
+            grown_ = 0;
+            return;
+        }
+        grown_ = std::max(0, grown_ + added - removed);
+        if (grown_ > 0 && !pending_) {
+            pending_ = true;
+            // After the edit's own signals, as for a one-line field.
+            QTimer::singleShot(0, this, &TextAreaLimit::cut);
+        }
+    }
+
+    // What the edits since the last look added past the limit goes, from where they left
+    // the cursor backwards: never text that was there before them.
+    void cut()
+    {
+        pending_ = false;
+        const int over = field_->document()->characterCount() - 1 - maxLength;
+        const int cut = std::min(over, std::exchange(grown_, 0));
+        if (cut <= 0)
+            return;
+        QTextCursor cursor = field_->textCursor();
+        const int end = cursor.position();
+        cursor.setPosition(std::max(0, end - cut));
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        Toast::show(field_->window(), whenFull);
+    }
+
+    int grown_ = 0;
+    bool pending_ = false;
+    QPlainTextEdit* field_;
+};
+
 class FocusOnShow : public QObject {
 public:
     FocusOnShow(QWidget* page, std::function<QWidget*()> firstField) : QObject(page), firstField_(std::move(firstField))
@@ -180,6 +240,28 @@ void limitTyping(QLineEdit* field, int maxLength, const QString& whenFull)
     });
     QObject::connect(field, &QLineEdit::textChanged, field, [shown](const QString& now) { *shown = now; });
 }
+
+void limitTyping(QPlainTextEdit* field, int maxLength, const QString& whenFull)
+{
+    auto* limit = static_cast<TextAreaLimit*>(
+        field->findChild<QObject*>(QLatin1String(TextAreaLimit::name), Qt::FindDirectChildrenOnly));
+    if (!limit)
+        limit = new TextAreaLimit(field);
+    limit->maxLength = maxLength;
+    limit->whenFull = whenFull;
+}
+
+QString typedTextFullMessage(int maxLength)
+{
+    return QStringLiteral("%1자까지 입력할 수 있습니다").arg(QLocale(QLocale::Korean).toString(maxLength));
+}
+
+void limitTypedText(QPlainTextEdit* field, int maxLength)
+{
+    limitTyping(field, maxLength, typedTextFullMessage(maxLength));
+}
+
+void limitTypedText(QLineEdit* field, int maxLength) { limitTyping(field, maxLength, typedTextFullMessage(maxLength)); }
 
 void focusFieldInError(QLineEdit* field)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "constants/kit/text_bounds.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -8,6 +10,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -49,6 +52,14 @@ void focusFieldInError(QLineEdit* field);
 // `whenFull` says why on the window. A longer text set by the program (stored elsewhere) is
 // kept, and may be shortened.
 void limitTyping(QLineEdit* field, int maxLength, const QString& whenFull);
+// The same for a text area: what typing, pasting or dropping adds past `maxLength` is cut off
+// and `whenFull` says why. A text the program sets (setPlainText) is kept whole, however long;
+// it can only be shortened. A later call replaces the limit.
+void limitTyping(QPlainTextEdit* field, int maxLength, const QString& whenFull);
+// A field stopped at the server's bound on typed text, with the words that say so.
+void limitTypedText(QPlainTextEdit* field, int maxLength = TextBounds::documentText);
+void limitTypedText(QLineEdit* field, int maxLength);
+QString typedTextFullMessage(int maxLength);
 // A list row used from the keyboard: Tab reaches its buttons, Enter presses the focused one
 // as Space does (outside a dialog a button takes only Space), and the row's flag
 // "focusWithin" tells the style sheet to mark the row while the focus is in it.

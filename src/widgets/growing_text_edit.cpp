@@ -1,5 +1,7 @@
 #include "widgets/growing_text_edit.h"
 
+#include "widgets/controls.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 
@@ -17,6 +19,7 @@ GrowingTextEdit::GrowingTextEdit(const QString& hint, int minHeight, int maxLine
     setVerticalScrollBarPolicy(maxLines_ > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QPlainTextEdit::textChanged, this, &GrowingTextEdit::fitHeight);
+    limitTypedText(this);
     fitHeight();
 }
 

@@ -65,6 +65,7 @@ if [ "$buckets" != "doc-files:true,documents:true,edu-photos:true,env-photos:tru
   exit 1
 fi
 psql -f - < "$root/tests/schema/ra_library_rules.sql"
+psql -f - < "$root/tests/schema/links_and_text_bounds.sql"
 
 # Every declared rule, as each role: the same cases the embedded project plays.
 "$cases_tool" "$root/supabase/migrations" > "$work/access_cases.sql"
@@ -196,6 +197,27 @@ archive_case $admin "select count(*) || ':' || min(site_id::text) from public.tb
 # Rows a save writes pass the same checks as a plain write: a QR submission past its bound.
 big="$(python3 -c 'import json; print(json.dumps([{"no": i} for i in range(501)]))')"
 save_case $manager "select public.save_document(jsonb_build_array(jsonb_build_object('op', 'put', 'table', 'qr_submissions', 'id', 'e2000000-0000-4000-8000-0000000000e2', 'values', jsonb_build_object('site_id', 'a0000000-0000-4000-8000-00000000000a', 'payload', jsonb_build_object('answers', '$big'::jsonb)))));" "refused: 23514"
+# One request writes at most 20,000 rows and a save holds at most 5,000 writes (0310): past a
+# bound the call is refused whole (54000), a save and a child replace before any write; at
+# the bound it goes through.
+lines() {  # count: that many tbm_pairs rows as a jsonb array
+  echo "(select jsonb_agg(jsonb_build_object('cause', 'bound-' || i)) from generate_series(1, $1) i)"
+}
+save_case $manager "select public.save_document((select jsonb_agg(jsonb_build_object('op', 'update', 'table', 'tbm_logs', 'id', '$log', 'values', jsonb_build_object('work_name', 'n' || i))) from generate_series(1, 5001) i));" "refused: 54000"
+save_case $manager "select public.save_document(jsonb_build_array(jsonb_build_object('op', 'put', 'table', 'tbm_logs', 'id', '$log', 'values', jsonb_build_object('work_name', '넘침')), jsonb_build_object('op', 'replace', 'table', 'tbm_pairs', 'parent', jsonb_build_object('tbm_log_id', '$log'), 'rows', $(lines 20000))));" "refused: 54000"
+save_case $manager "select public.replace_children('tbm_pairs', jsonb_build_object('tbm_log_id', '$log'), $(lines 20001));" "refused: 54000"
+save_case $manager "insert into public.tbm_pairs (tbm_log_id, cause) select '$log', 'bound-' || i from generate_series(1, 20001) i;" "refused: 54000"
+archive_case $admin "$doc" "온:온-1"
+save_case $manager "with ins as (insert into public.tbm_pairs (tbm_log_id, cause) select '$log', 'bound-' || i from generate_series(1, 20000) i returning 1) select count(*) from ins;" "20000"
+save_case $manager "update public.tbm_pairs set measure = '바뀜' where tbm_log_id = '$log';" "refused: 54000"
+save_case $manager "with up as (update public.tbm_pairs set measure = '바뀜' where cause like 'bound-%' returning 1) select count(*) from up;" "20000"
+psql -o /dev/null -c "delete from public.tbm_pairs where cause like 'bound-%'"
+archive_case $admin "$doc" "온:온-1"
+unbounded="$(psql -At -c "select coalesce(string_agg(r.target, ', '), 'none') from access.rules r join pg_class c on c.relname = r.target and c.relnamespace = 'public'::regnamespace and c.relkind = 'r' where (select count(*) from pg_trigger t where t.tgrelid = c.oid and t.tgname in ('access_rows_inserted', 'access_rows_updated')) <> 2")"
+if [ "$unbounded" != none ]; then
+  echo "check_migrations: tables without the bound of rows per write: $unbounded" >&2
+  exit 1
+fi
 # One live site of one name (0240), whoever writes, with the words the desktop shows; a pair
 # stored before the trigger stays editable, and a restore onto a live name is refused.
 site_case() {  # user id, statement, expected "ok" or "sqlstate: words"

@@ -46,22 +46,26 @@ const QStringList kCreateUserFields{"display_name", "phone", "job_grade", "job_t
 
 QString newCaseId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
-// The bound on text people type into a column, if any.
+// The bound on the text written into a column, if any: its own, else its table's.
 std::optional<qint64> textBoundOf(const Schema& schema, const Table& table, const Column& column)
 {
     if (column.type != ColumnType::Text && column.type != ColumnType::Jsonb)
         return std::nullopt;
-    for (const TextLimit& limit : schema.textLimits()) {
-        if (limit.table == table.name)
-            return limit.maxChars;
-    }
-    return std::nullopt;
+    return schema.textBound(table.name, column.name);
 }
 
+// A bound this large (a picture kept as base64) is played once, on the first path that
+// writes its table, past the bound and in ASCII: every path and the counting of characters,
+// not bytes, are shown by the table's other columns.
+constexpr qint64 kPlayedOnce = 100000;
+
 // A value of `chars` characters in the column: the text, or one string inside the jsonb.
+// Each value differs from the others (a site's name is its own).
 QJsonValue textOf(const Column& column, qint64 chars)
 {
-    const QString text(int(chars), QChar(u'가'));
+    static int made = 0;
+    QString text = QString::number(++made) + "-";
+    text += QString(int(chars) - text.size(), chars > kPlayedOnce ? QChar(u'x') : QChar(u'가'));
     return column.type == ColumnType::Jsonb ? QJsonValue(QJsonObject{{"note", text}}) : QJsonValue(text);
 }
 
@@ -335,11 +339,20 @@ private:
     }
 
     // Each bounded column one character past its bound on every path (23514), and one
-    // column at its bound per path (allowed), by the first account that writes there.
+    // column at its bound per path (allowed), by the first account that writes there and
+    // reads back what it wrote. A table of one row per site (its settings) takes no fresh
+    // rows: its bounds are played elsewhere. A document save answers its rows whole, which a
+    // table with columns hidden from readers (the sites' tokens) cannot give on the hosted
+    // project: no document is saved into one.
     void textBounds(const Table& table, const AccessRule& rule)
     {
         const QList<const Column*> columns = boundedColumns(table, rule);
-        if (columns.isEmpty())
+        const QStringList ruled = rule.columns();
+        const bool onePerSite =
+            std::any_of(table.uniqueKeys.begin(), table.uniqueKeys.end(), [&](const QStringList& key) {
+                return std::all_of(key.begin(), key.end(), [&](const QString& c) { return ruled.contains(c); });
+            });
+        if (columns.isEmpty() || onePerSite)
             return;
         const QList<Actor> actors{Actor::WorkerA, Actor::ManagerA, Actor::Admin};
         if (rule.ownProfile) {
@@ -357,21 +370,33 @@ private:
             createUserBounds(table, columns);
             return;
         }
+        QList<const Column*> playedOnce;
         for (WritePath path : insertPaths(rule) + kChangePaths) {
+            if (!rule.columnReads.isEmpty() && (path == WritePath::SavePut || path == WritePath::SaveUpdate))
+                continue;
             for (const Column* c : columns) {
                 const qint64 bound = *textBoundOf(schema_, table, *c);
                 const bool change = kChangePaths.contains(path);
+                const bool once = bound > kPlayedOnce;
+                if (once && playedOnce.contains(c))
+                    continue;
                 for (const qint64 chars : {bound, bound + 1}) {
-                    if (chars == bound && c != columns.first())
+                    if (chars == bound && (c != columns.first() || once))
                         continue;
                     const WriteOutcome outcome = chars == bound ? WriteOutcome::Allowed : WriteOutcome::TooLarge;
                     const QString what = c->name + (chars == bound ? " at the bound" : " past the bound");
                     const QJsonObject probe = freshRow(table, Actor::Admin);
-                    const std::optional<Actor> actor = writer(actors, path, table, probe);
+                    QList<Actor> readers;
+                    for (Actor a : actors)
+                        if (rows_.allowed(a, AccessOp::Read, table.name, rows_.inNameOf(table.name, probe, a)))
+                            readers << a;
+                    const std::optional<Actor> actor = writer(readers, path, table, probe);
                     if (!actor) {
                         rows_.takeSetup(); // nobody writes there this way
                         continue;
                     }
+                    if (once)
+                        playedOnce << c;
                     if (change) {
                         addChange(path, *actor, table, rows_.inNameOf(table.name, probe, *actor),
                                   {{c->name, textOf(*c, chars)}}, outcome, "writes " + what + " into a stored row");
@@ -529,13 +554,12 @@ private:
         }
 
         // One save of 200,000 ops (some 20 MB) is refused whole before any op runs. Its ops
-        // name no stored row: without the bound the first op fails at once (P0002), so the
-        // row costs no long save while it waits.
+        // name no stored row: were the bound gone, the first op would fail at once (P0002)
+        // rather than run a long save.
         WritePathCase save = make(WritePath::SaveUpdate, Actor::WorkerA, hazards, {{"content", "반복"}},
                                   WriteOutcome::TooMuchWork, "saves 200,000 ops in one call");
         save.id = newCaseId();
         save.repeat = 200000;
-        save.pending = "the bound on the writes of one call";
         cases_ << save;
     }
 

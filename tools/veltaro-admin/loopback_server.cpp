@@ -3,7 +3,12 @@
 #include "platform/http/http_transport.h"
 #include "platform/http/http_types.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+#include <QThread>
+
+#include <algorithm>
+#include <utility>
 
 namespace veltaro::admin {
 
@@ -61,13 +66,18 @@ bool dechunk(const QByteArray& data, qsizetype from, QByteArray& body, qsizetype
 LoopbackServer::LoopbackServer(HttpTransport& transport, QObject* parent) : QObject(parent), transport_(transport)
 {
     connect(&server_, &QTcpServer::newConnection, this, &LoopbackServer::accept);
+    // Writes wait for one another in the transport; reads never wait for them.
+    reads_.setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
+    writes_.setMaxThreadCount(4);
 }
 
-// Open connections are the server's children and die after buffers_: their last
-// "disconnected" must not reach this object any more.
+// Requests still with the transport end first. Open connections are the server's children
+// and die after connections_: their last "disconnected" must not reach this object any more.
 LoopbackServer::~LoopbackServer()
 {
-    for (QTcpSocket* socket : buffers_.keys())
+    reads_.waitForDone();
+    writes_.waitForDone();
+    for (QTcpSocket* socket : connections_.keys())
         socket->disconnect(this);
 }
 
@@ -76,10 +86,12 @@ bool LoopbackServer::listen(quint16 port) { return server_.listen(QHostAddress::
 void LoopbackServer::accept()
 {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        buffers_.insert(socket, {});
+        // A large body comes in slices, between which the other connections are served.
+        socket->setReadBufferSize(kReadSlice);
+        connections_.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            buffers_.remove(socket);
+            connections_.remove(socket);
             socket->deleteLater();
         });
     }
@@ -122,8 +134,17 @@ bool LoopbackServer::takeRequest(QByteArray& buffer, HttpRequest& request, bool&
         bad = true;
         return false;
     }
-    if (buffer.size() < bodyStart + length)
+    if (buffer.size() < bodyStart + length) {
+        // The body's room once: a large one is not copied again at every piece that arrives.
+        buffer.reserve(bodyStart + length);
         return false;
+    }
+    if (buffer.size() == bodyStart + length) {
+        // The body is the rest of the buffer: taken as it is, not copied.
+        buffer.remove(0, bodyStart);
+        request.body = std::exchange(buffer, QByteArray());
+        return true;
+    }
     request.body = buffer.mid(bodyStart, length);
     buffer.remove(0, bodyStart + length);
     return true;
@@ -131,12 +152,44 @@ bool LoopbackServer::takeRequest(QByteArray& buffer, HttpRequest& request, bool&
 
 void LoopbackServer::readFrom(QTcpSocket* socket)
 {
-    QByteArray& buffer = buffers_[socket];
-    buffer += socket->readAll();
+    const auto found = connections_.find(socket);
+    if (found == connections_.end())
+        return;
+    Connection& connection = *found;
+    if (connection.bad) {
+        socket->readAll(); // nothing more is read from a connection that is being closed
+        return;
+    }
+    // Straight into the buffer, without a copy of what arrived.
+    const qsizetype at = connection.buffer.size();
+    const qint64 available = socket->bytesAvailable();
+    connection.buffer.resize(at + available);
+    connection.buffer.resize(at + std::max<qint64>(0, socket->read(connection.buffer.data() + at, available)));
     HttpRequest request;
-    bool bad = false;
-    while (takeRequest(buffer, request, bad)) {
+    while (takeRequest(connection.buffer, request, connection.bad)) {
         request.peerAddress = socket->peerAddress().toString();
+        connection.waiting.append(request);
+    }
+    answerNext(socket);
+}
+
+void LoopbackServer::answerNext(QTcpSocket* socket)
+{
+    const auto found = connections_.find(socket);
+    if (found == connections_.end() || found->answering)
+        return;
+    if (found->waiting.isEmpty()) {
+        if (found->bad) {
+            socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+        return;
+    }
+    found->answering = true;
+    const HttpRequest request = found->waiting.takeFirst();
+    const QByteArray method = request.method.toUpper();
+    QThreadPool& pool = method == "GET" || method == "HEAD" ? reads_ : writes_;
+    pool.start([this, request, to = QPointer<QTcpSocket>(socket)] {
         HttpResponse response;
         try {
             response = transport_.send(request);
@@ -145,12 +198,21 @@ void LoopbackServer::readFrom(QTcpSocket* socket)
             response.body = QByteArray(R"({"message":"internal error"})");
             response.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
         }
-        reply(socket, request, response);
-    }
-    if (bad) {
-        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        socket->disconnectFromHost();
-    }
+        // Written on the server's thread, which owns the sockets; dropped if the server is gone.
+        QMetaObject::invokeMethod(
+            this, [this, to, request, response] { answered(to, request, response); }, Qt::QueuedConnection);
+    });
+}
+
+void LoopbackServer::answered(QTcpSocket* socket, const HttpRequest& request, const HttpResponse& response)
+{
+    // A connection closed meanwhile gets no answer; its socket is gone or going.
+    const auto found = socket ? connections_.find(socket) : connections_.end();
+    if (found == connections_.end())
+        return;
+    found->answering = false;
+    reply(socket, request, response);
+    answerNext(socket);
 }
 
 void LoopbackServer::reply(QTcpSocket* socket, const HttpRequest& request, const HttpResponse& response)

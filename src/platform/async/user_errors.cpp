@@ -41,6 +41,9 @@ QString userMessage(const PostgrestError& e)
         return QStringLiteral("필수 항목이 비어 있습니다");
     if (e.code() == QLatin1String("23514"))
         return QStringLiteral("입력값이 허용 범위를 벗어났습니다");
+    // program_limit_exceeded: more rows or writes in one request than the server takes.
+    if (e.code() == QLatin1String("54000"))
+        return QStringLiteral("한 번에 저장할 수 있는 양을 넘었습니다. 나누어 저장해주세요");
     if (e.code().startsWith(QLatin1String("22")))
         return QStringLiteral("입력 형식이 올바르지 않습니다");
     if (e.code() == QLatin1String("42501") || e.code().startsWith(QLatin1String("PGRST3")) || e.httpStatus() == 401

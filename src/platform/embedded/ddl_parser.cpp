@@ -179,7 +179,7 @@ public:
             expect("into");
             const QString target = identifier();
             if (!acceptSymbol("."))
-                fail("only inserts into storage.buckets, access.rules and access.site_links are supported");
+                fail("only inserts into storage.buckets and the access declarations are supported");
             const QString table = identifier();
             if (target == "storage" && table == "buckets")
                 return insertBuckets();
@@ -191,7 +191,11 @@ public:
                 return insertJsonLimits();
             if (target == "access" && table == "text_limits")
                 return insertTextLimits();
-            fail("only inserts into storage.buckets, access.rules and access.site_links are supported");
+            if (target == "access" && table == "column_text_limits")
+                return insertColumnTextLimits();
+            if (target == "access" && table == "unbounded_text")
+                return insertUnboundedText();
+            fail("only inserts into storage.buckets and the access declarations are supported");
         }
         fail("statement not supported by the embedded project");
     }
@@ -895,21 +899,52 @@ private:
         }
     }
 
-    // insert into access.site_links (source, link, target) values ('table', 'column', 'table'), ...
+    // insert into access.site_links (source, link, target[, missing_ok]) values ('table', 'column', 'table'[, true])
     void insertSiteLinks()
     {
         const QStringList columns = identifierList();
-        if (columns != QStringList{"source", "link", "target"})
-            fail("site links are (source, link, target)");
+        if (columns != QStringList{"source", "link", "target"}
+            && columns != QStringList{"source", "link", "target", "missing_ok"})
+            fail("site links are (source, link, target[, missing_ok])");
         expect("values");
         for (const auto& [line, values] : literalRows(columns.size())) {
+            SiteLink link{values[0], values[1], values[2], QString("%1:%2").arg(file_).arg(line)};
+            if (columns.size() == 4) {
+                if (values[3] != "true" && values[3] != "false")
+                    fail("missing_ok is true or false");
+                link.missingOk = values[3] == "true";
+            }
             try {
-                schema_.declareSiteLink(
-                    SiteLink{values[0], values[1], values[2], QString("%1:%2").arg(file_).arg(line)});
+                schema_.declareSiteLink(link);
             } catch (const std::runtime_error& error) {
                 fail(QString::fromUtf8(error.what()));
             }
+            keepLinkOnDelete(link);
         }
+    }
+
+    // A row a link names by a foreign key is not deleted while a row of another site names it
+    // (one stored before links were checked): the key's action would rewrite that site's row.
+    // As the hosted trigger access.keep_site_links, refused like a foreign key (23503).
+    void keepLinkOnDelete(const SiteLink& link)
+    {
+        const Table& source = *schema_.table(link.table);
+        const Table& target = *schema_.table(link.target);
+        const bool byKey = std::any_of(source.foreignKeys.begin(), source.foreignKeys.end(), [&](const ForeignKey& k) {
+            return k.columns == QStringList{link.column} && k.refTable == link.target;
+        });
+        if (!ddl_ || !byKey)
+            return;
+        const QByteArray name = quoteIdent("site_link_" + link.table + "_" + link.column + "_delete");
+        const QByteArray refusal = "update or delete on table \"" + target.name.toUtf8()
+                                   + "\" violates foreign key constraint \"" + link.table.toUtf8() + "_"
+                                   + link.column.toUtf8() + "_site\" on table \"" + link.table.toUtf8() + "\"";
+        ddl_->append("DROP TRIGGER IF EXISTS " + name);
+        ddl_->append("CREATE TRIGGER " + name + " BEFORE DELETE ON " + quoteIdent(target.name)
+                     + " WHEN EXISTS (SELECT 1 FROM " + quoteIdent(source.name) + " s WHERE s."
+                     + quoteIdent(link.column) + " = OLD." + quoteIdent(target.primaryKey.first()) + " AND "
+                     + siteOfRowSql(schema_, source.name, "s") + " IS NOT " + siteOfRowSql(schema_, target.name, "OLD")
+                     + ") BEGIN SELECT RAISE(ABORT, '" + refusal + "'); END");
     }
 
     // insert into access.json_limits (source, column_name, max_bytes, list_key, max_items) values (...)
@@ -939,6 +974,40 @@ private:
         for (const auto& [line, values] : literalRows(columns.size())) {
             try {
                 schema_.declareTextLimit(TextLimit{values[0], values[1].toLongLong()});
+            } catch (const std::runtime_error& error) {
+                fail(QString::fromUtf8(error.what()));
+            }
+        }
+    }
+
+    // insert into access.column_text_limits (source, column_name, max_chars) values ('table', 'column', '400'), ...
+    void insertColumnTextLimits()
+    {
+        const QStringList columns = identifierList();
+        if (columns != QStringList{"source", "column_name", "max_chars"})
+            fail("column text limits are (source, column_name, max_chars)");
+        expect("values");
+        for (const auto& [line, values] : literalRows(columns.size())) {
+            if (values[1].isEmpty())
+                fail("a column text limit names its column");
+            try {
+                schema_.declareTextLimit(TextLimit{values[0], values[2].toLongLong(), values[1]});
+            } catch (const std::runtime_error& error) {
+                fail(QString::fromUtf8(error.what()));
+            }
+        }
+    }
+
+    // insert into access.unbounded_text (source, column_name, reason) values ('table', 'column', 'why'), ...
+    void insertUnboundedText()
+    {
+        const QStringList columns = identifierList();
+        if (columns != QStringList{"source", "column_name", "reason"})
+            fail("unbounded text is (source, column_name, reason)");
+        expect("values");
+        for (const auto& [line, values] : literalRows(columns.size())) {
+            try {
+                schema_.declareUnboundedText(UnboundedText{values[0], values[1], values[2]});
             } catch (const std::runtime_error& error) {
                 fail(QString::fromUtf8(error.what()));
             }

@@ -26,6 +26,8 @@ public:
 //       (items: a column, a literal or a case over one column, each "as" a name; read only)
 //   insert into storage.buckets (id, name, public) values (...) [on conflict ...]
 //   insert into access.rules (target, rule) values (...) [on conflict ...]
+//   insert into access.site_links, json_limits, text_limits, column_text_limits or
+//       unbounded_text (their columns) values (...) [on conflict ...]
 // Text between "-- hosted-only: begin" and "-- hosted-only: end" is for the hosted
 // database alone (row-level rules, triggers on auth.users) and is skipped on purpose.
 // Anything else is refused with DdlError, so the two databases never drift apart silently.

@@ -85,7 +85,7 @@ QByteArray EmbeddedAuth::anonKey() const
                      secret_);
 }
 
-std::optional<Caller> EmbeddedAuth::verify(const QByteArray& token) const
+std::optional<Caller> EmbeddedAuth::verify(const QByteArray& token, SqliteDb& db) const
 {
     const auto claims = Jwt::verify(token, secret_);
     if (!claims)
@@ -101,8 +101,8 @@ std::optional<Caller> EmbeddedAuth::verify(const QByteArray& token) const
         return std::nullopt;
     caller.userId = claims->value("sub").toString();
     caller.sessionId = claims->value("session_id").toString();
-    auto statement = db_.prepare("SELECT 1 FROM _auth_sessions s JOIN _auth_users u ON u.id = s.user_id "
-                                 "WHERE s.id = ? AND s.user_id = ? AND s.revoked = 0");
+    auto statement = db.prepare("SELECT 1 FROM _auth_sessions s JOIN _auth_users u ON u.id = s.user_id "
+                                "WHERE s.id = ? AND s.user_id = ? AND s.revoked = 0");
     statement->bindAll({caller.sessionId, caller.userId});
     if (!statement->step())
         return std::nullopt;

@@ -51,7 +51,9 @@ public:
     void createTables();
     QByteArray anonKey() const;
     // Valid signature, not expired, and (for users) a session that was not signed out.
-    std::optional<Caller> verify(const QByteArray& token) const;
+    std::optional<Caller> verify(const QByteArray& token) const { return verify(token, db_); }
+    // The same, the session looked up on `db` (a reader's connection).
+    std::optional<Caller> verify(const QByteArray& token, SqliteDb& db) const;
 
     // /auth/v1/token, /auth/v1/logout, /auth/v1/user.
     HttpResponse handle(const HttpRequest& request, const QString& path, const QByteArray& rawQuery);

@@ -30,9 +30,23 @@
 
 namespace veltaro {
 
+namespace embedded {
+
+// A read-only connection with the engines that answer reads on it; used by one request at a time.
+struct ReadConnection {
+    std::unique_ptr<SqliteDb> db;
+    std::unique_ptr<RestEngine> rest;
+    std::unique_ptr<EmbeddedStorage> storage;
+};
+
+} // namespace embedded
+
 using namespace embedded;
 
 namespace {
+
+// Connections kept open between reads; more are opened while more reads run together.
+constexpr std::size_t kIdleReaders = 8;
 
 const QStringList kRoles = {"admin", "site_manager", "worker"};
 const QStringList kSiteManagerRoles = {"site_manager", "hq_manager"};
@@ -115,7 +129,9 @@ std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, c
             return deleted->step();
         });
         project->storage_->setPolicy(project->policy_.get());
-        project->rest_ = std::make_unique<RestEngine>(*project->schema_, *project->policy_, *project->db_);
+        project->rest_ =
+            std::make_unique<RestEngine>(*project->schema_, *project->policy_, *project->db_, options.writeBounds);
+        project->rest_->setBeforeCommit(options.beforeCommit);
         makeOwnerOnly(project->dataDir_); // files made by SQLite or by an older version
         if (options.maxDatabasePages > 0)
             project->db_->exec("PRAGMA max_page_count = " + QByteArray::number(options.maxDatabasePages));
@@ -300,7 +316,7 @@ QJsonObject EmbeddedProject::openAdministratorSession()
 
 QByteArray EmbeddedProject::enableServiceRole()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(keyMutex_);
     if (serviceRoleKey_.isEmpty())
         serviceRoleKey_ = auth_->newServiceRoleKey();
     return serviceRoleKey_;
@@ -308,6 +324,7 @@ QByteArray EmbeddedProject::enableServiceRole()
 
 bool EmbeddedProject::isServiceRole(const QByteArray& token) const
 {
+    std::lock_guard lock(keyMutex_);
     // Compared in constant time: the answer's timing must not tell how much of a guess was right.
     return !serviceRoleKey_.isEmpty() && token.size() == serviceRoleKey_.size()
            && sodium_memcmp(token.constData(), serviceRoleKey_.constData(), size_t(token.size())) == 0;
@@ -357,7 +374,7 @@ HttpResponse EmbeddedProject::authAdminRequest(const HttpRequest& request, const
 
 // The caller's facts for the access rules, from the profiles row; an inactive or deleted
 // profile counts as none, so such an account is refused everywhere at once.
-AccessContext EmbeddedProject::accessContext(const Caller& caller)
+AccessContext EmbeddedProject::accessContext(const Caller& caller, SqliteDb& db)
 {
     AccessContext who;
     who.userId = caller.userId;
@@ -369,7 +386,7 @@ AccessContext EmbeddedProject::accessContext(const Caller& caller)
         sql += " AND deleted_at IS NULL";
     if (profiles->column("is_active"))
         sql += " AND is_active = 1";
-    auto statement = db_->prepare(sql);
+    auto statement = db.prepare(sql);
     statement->bind(1, caller.userId);
     if (!statement->step())
         return who;
@@ -381,12 +398,12 @@ AccessContext EmbeddedProject::accessContext(const Caller& caller)
     return who;
 }
 
-std::optional<AccessContext> EmbeddedProject::storageCaller(const HttpRequest& request)
+std::optional<AccessContext> EmbeddedProject::storageCaller(const HttpRequest& request, SqliteDb& db)
 {
-    const auto caller = auth_->verify(bearerToken(request));
+    const auto caller = auth_->verify(bearerToken(request), db);
     if (!caller || caller->isAnon())
         return std::nullopt;
-    return accessContext(*caller);
+    return accessContext(*caller, db);
 }
 
 // The administrator manages every account; a site manager the worker accounts of the own site.
@@ -408,7 +425,7 @@ HttpResponse EmbeddedProject::functionRequest(const HttpRequest& request, const 
         return functionError(401, "로그인이 필요합니다");
     if (name != "create-user" && name != "reset-password")
         return functionError(404, "알 수 없는 함수입니다: " + name);
-    const AccessContext who = accessContext(*caller);
+    const AccessContext who = accessContext(*caller, *db_);
     if (!schema_->table("profiles") || !(who.admin || (who.siteManager && !who.siteId.isEmpty())))
         return functionError(403, "계정을 관리할 권한이 없습니다");
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
@@ -456,7 +473,8 @@ HttpResponse EmbeddedProject::functionRequest(const HttpRequest& request, const 
     }
 }
 
-HttpResponse EmbeddedProject::restRequest(const HttpRequest& request, const QString& table)
+HttpResponse EmbeddedProject::restRequest(const HttpRequest& request, const QString& table, SqliteDb& db,
+                                          RestEngine& rest)
 {
     const QByteArray token = bearerToken(request);
     if (token.isEmpty())
@@ -468,19 +486,19 @@ HttpResponse EmbeddedProject::restRequest(const HttpRequest& request, const QStr
         who.active = true;
         who.admin = true;
     } else {
-        const auto caller = auth_->verify(token);
+        const auto caller = auth_->verify(token, db);
         if (!caller)
             throw RestError(401, "PGRST301", "JWT invalid or expired");
         // The anon key reaches no table: sign-in needs only the signed-in user's own profile.
         if (caller->isAnon())
             throw RestError(401, "42501", QString("permission denied for table %1").arg(table));
-        who = accessContext(*caller);
+        who = accessContext(*caller, db);
     }
     const QByteArray profile = request.header("Accept-Profile").isEmpty() ? request.header("Content-Profile")
                                                                           : request.header("Accept-Profile");
     if (!profile.isEmpty() && profile != "public")
         throw RestError(406, "PGRST106", "The schema must be one of the following: public");
-    return rest_->handle(request, table, request.url.query(QUrl::FullyEncoded).toUtf8(), who);
+    return rest.handle(request, table, request.url.query(QUrl::FullyEncoded).toUtf8(), who);
 }
 
 HttpResponse EmbeddedProject::dispatch(const HttpRequest& request)
@@ -489,7 +507,7 @@ HttpResponse EmbeddedProject::dispatch(const HttpRequest& request)
     const QByteArray rawQuery = request.url.query(QUrl::FullyEncoded).toUtf8();
     if (path.startsWith("/rest/v1/")) {
         try {
-            return restRequest(request, path.mid(9));
+            return restRequest(request, path.mid(9), *db_, *rest_);
         } catch (const RestError& error) {
             return restErrorResponse(error);
         }
@@ -504,7 +522,7 @@ HttpResponse EmbeddedProject::dispatch(const HttpRequest& request)
         }
     }
     if (path.startsWith("/storage/v1/"))
-        return storage_->handle(request, path.mid(12), storageCaller(request));
+        return storage_->handle(request, path.mid(12), storageCaller(request, *db_));
     if (path.startsWith("/functions/v1/") && request.method.toUpper() == "POST")
         return functionRequest(request, path.mid(14));
     return jsonResponse(404, R"({"message":"no route matched"})");
@@ -547,6 +565,8 @@ HttpResponse EmbeddedProject::diskFullResponse(const HttpRequest& request)
 
 HttpResponse EmbeddedProject::send(const HttpRequest& request)
 {
+    if (isRead(request))
+        return sendRead(request);
     const QByteArray method = request.method.toUpper();
     const bool read = method == "GET" || method == "HEAD";
     QElapsedTimer waited;
@@ -568,6 +588,15 @@ HttpResponse EmbeddedProject::sendOnce(const HttpRequest& request)
     std::lock_guard lock(mutex_);
     try {
         return dispatch(request);
+    } catch (...) {
+        return failureResponse(request, std::current_exception());
+    }
+}
+
+HttpResponse EmbeddedProject::failureResponse(const HttpRequest& request, const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
     } catch (const SqliteError& error) {
         if (error.isBusy())
             return busyResponse(request);
@@ -579,6 +608,70 @@ HttpResponse EmbeddedProject::sendOnce(const HttpRequest& request)
     } catch (const std::exception& error) {
         // Whatever went wrong, the caller gets an answer, never a stray exception.
         return restErrorResponse(RestError(500, "XX000", QString::fromUtf8(error.what())));
+    } catch (...) {
+        return restErrorResponse(RestError(500, "XX000", QStringLiteral("unknown failure")));
+    }
+}
+
+// What changes nothing: table and storage reads, and the one function that only reads.
+bool EmbeddedProject::isRead(const HttpRequest& request)
+{
+    const QByteArray method = request.method.toUpper();
+    const QString path = request.url.path(QUrl::FullyDecoded);
+    if (method == "GET" || method == "HEAD")
+        return (path.startsWith("/rest/v1/") && !path.startsWith("/rest/v1/rpc/"))
+               || path.startsWith("/storage/v1/object/");
+    return method == "POST" && path == "/rest/v1/rpc/heat_index_day";
+}
+
+std::unique_ptr<ReadConnection> EmbeddedProject::leaseReader()
+{
+    {
+        std::lock_guard lock(readersMutex_);
+        if (!idleReaders_.empty()) {
+            std::unique_ptr<ReadConnection> reader = std::move(idleReaders_.back());
+            idleReaders_.pop_back();
+            return reader;
+        }
+    }
+    auto reader = std::make_unique<ReadConnection>();
+    reader->db = std::make_unique<SqliteDb>(dataDir_ + "/" + kDatabaseFile, SqliteDb::Access::readOnly);
+    // Reads never wait for a lock (in WAL a writer takes none that a reader needs).
+    reader->db->setBusyTimeout(0);
+    reader->db->exec("PRAGMA case_sensitive_like = ON; PRAGMA query_only = ON;");
+    reader->rest = std::make_unique<RestEngine>(*schema_, *policy_, *reader->db);
+    reader->storage = std::make_unique<EmbeddedStorage>(*schema_, *reader->db, dataDir_ + "/" + kStorageFolder);
+    reader->storage->setPolicy(policy_.get());
+    return reader;
+}
+
+void EmbeddedProject::giveBack(std::unique_ptr<ReadConnection> reader)
+{
+    std::lock_guard lock(readersMutex_);
+    if (idleReaders_.size() < kIdleReaders)
+        idleReaders_.push_back(std::move(reader));
+}
+
+// Without the writer's lock: a long write holds up no read.
+HttpResponse EmbeddedProject::sendRead(const HttpRequest& request)
+{
+    try {
+        std::unique_ptr<ReadConnection> reader = leaseReader();
+        HttpResponse response;
+        const QString path = request.url.path(QUrl::FullyDecoded);
+        if (path.startsWith("/rest/v1/")) {
+            try {
+                response = restRequest(request, path.mid(9), *reader->db, *reader->rest);
+            } catch (const RestError& error) {
+                response = restErrorResponse(error);
+            }
+        } else {
+            response = reader->storage->handle(request, path.mid(12), storageCaller(request, *reader->db));
+        }
+        giveBack(std::move(reader));
+        return response;
+    } catch (...) {
+        return failureResponse(request, std::current_exception());
     }
 }
 

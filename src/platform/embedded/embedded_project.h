@@ -1,17 +1,19 @@
 #pragma once
 
 #include "platform/embedded/password_cost.h"
+#include "platform/embedded/write_bounds.h"
 #include "platform/http/http_transport.h"
 
 #include <QJsonObject>
 #include <QString>
 
+#include <exception>
 #include <functional>
-
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace veltaro::embedded {
 class AccessPolicy;
@@ -19,6 +21,7 @@ struct AccessContext;
 struct Caller;
 class EmbeddedAuth;
 class EmbeddedStorage;
+struct ReadConnection;
 class RestEngine;
 class Schema;
 class SqliteDb;
@@ -43,6 +46,11 @@ struct EmbeddedOptions {
     std::function<void()> onWaitingForLock;
     // Pages the database may grow to, 0 for no bound (tests: a disk with no room left).
     int maxDatabasePages = 0;
+    // The most one request may write (tests lower them).
+    embedded::WriteBounds writeBounds;
+    // Called inside each REST write's transaction just before it commits (tests hold a write
+    // open to show what answers meanwhile).
+    std::function<void()> beforeCommit;
 };
 
 // The hosted project's four interfaces (REST, auth, storage, functions) answered
@@ -50,7 +58,9 @@ struct EmbeddedOptions {
 // Tables, buckets and their access rules come from supabase/migrations. Every request
 // needs a valid token except sign-in, token refresh and reads from public buckets; the
 // anon key reaches no table, and a deactivated account reaches nothing but its own profile.
-// Safe to call from several threads: requests are served one at a time.
+// Safe to call from several threads: writes are served one at a time, on one connection;
+// reads (REST and storage GET, heat_index_day) each on a read-only connection of their own,
+// beside a write, seeing what was committed when they began.
 class EmbeddedProject final : public HttpTransport {
 public:
     static constexpr const char* kOrigin = "http://embedded.veltaro.invalid";
@@ -94,6 +104,12 @@ private:
     QByteArray loadOrCreateSecret();
     HttpResponse dispatch(const HttpRequest& request);
     HttpResponse sendOnce(const HttpRequest& request);
+    HttpResponse sendRead(const HttpRequest& request);
+    static bool isRead(const HttpRequest& request);
+    // Failures of the database or of a check, answered in the form of `request`'s interface.
+    static HttpResponse failureResponse(const HttpRequest& request, const std::exception_ptr& failure);
+    std::unique_ptr<embedded::ReadConnection> leaseReader();
+    void giveBack(std::unique_ptr<embedded::ReadConnection> reader);
     static HttpResponse busyResponse(const HttpRequest& request);
 
 public:
@@ -101,13 +117,14 @@ public:
     static HttpResponse diskFullResponse(const HttpRequest& request);
 
 private:
-    HttpResponse restRequest(const HttpRequest& request, const QString& table);
+    HttpResponse restRequest(const HttpRequest& request, const QString& table, embedded::SqliteDb& db,
+                             embedded::RestEngine& rest);
     HttpResponse functionRequest(const HttpRequest& request, const QString& name);
     QString createAccountLocked(const QJsonObject& profile, const QString& password);
     QString createAccountChecked(const QString& email, const QString& displayName, const QString& role,
                                  const QString& siteId, const QString& password, bool onlyFirst);
-    embedded::AccessContext accessContext(const embedded::Caller& caller);
-    std::optional<embedded::AccessContext> storageCaller(const HttpRequest& request);
+    embedded::AccessContext accessContext(const embedded::Caller& caller, embedded::SqliteDb& db);
+    std::optional<embedded::AccessContext> storageCaller(const HttpRequest& request, embedded::SqliteDb& db);
     bool managesAccount(const embedded::AccessContext& who, const QString& userId);
     bool isServiceRole(const QByteArray& token) const;
     HttpResponse authAdminRequest(const HttpRequest& request, const QString& path);
@@ -121,8 +138,11 @@ private:
     std::unique_ptr<embedded::EmbeddedAuth> auth_;
     std::unique_ptr<embedded::EmbeddedStorage> storage_;
     std::unique_ptr<embedded::RestEngine> rest_;
-    QByteArray serviceRoleKey_; // empty: no token is the service role
-    std::mutex mutex_;
+    QByteArray serviceRoleKey_;   // empty: no token is the service role
+    mutable std::mutex keyMutex_; // the service-role key, which readers compare too
+    std::mutex mutex_;            // the writer's connection
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<embedded::ReadConnection>> idleReaders_;
 };
 
 } // namespace veltaro

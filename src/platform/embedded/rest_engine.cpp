@@ -111,11 +111,16 @@ RestError restErrorFromSqlite(const SqliteError& error, const QString& tableName
                          QString("null value in column \"%1\" of relation \"%2\" violates not-null constraint")
                              .arg(name, tableName));
     }
-    case SQLITE_CONSTRAINT_TRIGGER:
-        // A trigger of the migrations refused the row (a second live site of one name), with
-        // the words the hosted function raises under unique_violation.
-        return RestError(409, "23505",
-                         message.contains(QStringLiteral(": ")) ? message.section(QStringLiteral(": "), 1) : message);
+    case SQLITE_CONSTRAINT_TRIGGER: {
+        // A trigger of the migrations refused the row, with the words the hosted function
+        // raises: a deletion that would rewrite another site's row (foreign_key_violation),
+        // else a second live site of one name (unique_violation).
+        const QString words =
+            message.contains(QStringLiteral(": ")) ? message.section(QStringLiteral(": "), 1) : message;
+        if (words.contains(QStringLiteral("violates foreign key constraint")))
+            return RestError(409, "23503", words, "Key is still referenced from a row of another site.");
+        return RestError(409, "23505", words);
+    }
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         return RestError(409, "23503",
                          QString("insert or update on table \"%1\" violates foreign key constraint").arg(tableName),
@@ -703,15 +708,23 @@ void RestEngine::checkSiteLinks(const Call& call, const QList<qint64>& rowids, c
     for (const SiteLink& link : schema_.siteLinks()) {
         if (link.table != call.table.name || rowids.isEmpty())
             continue;
-        if (!changed.isEmpty() && !changed.contains(link.column) && !changed.contains(QStringLiteral("site_id")))
+        // An update is checked when it sets the link or what decides the row's site.
+        const QList<SiteStep> path = schema_.sitePath(link.table).value_or(QList<SiteStep>());
+        const QString siteColumn = path.isEmpty() ? QStringLiteral("site_id") : path.first().column;
+        if (!changed.isEmpty() && !changed.contains(link.column) && !changed.contains(siteColumn))
             continue;
         const Table* target = schema_.table(link.target);
-        const QByteArray column = quoteIdent(link.column);
-        auto statement = db_.prepare("SELECT t0." + column + " FROM " + quoteIdent(call.table.name)
-                                     + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND t0." + column
-                                     + " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " + quoteIdent(target->name)
-                                     + " x WHERE x." + quoteIdent(target->primaryKey.first()) + " = t0." + column
-                                     + " AND x.site_id IS t0.site_id) LIMIT 1");
+        const QByteArray column = "t0." + quoteIdent(link.column);
+        const QByteArray named = "SELECT 1 FROM " + quoteIdent(target->name) + " x WHERE x."
+                                 + quoteIdent(target->primaryKey.first()) + " = " + column + " AND "
+                                 + siteOfRowSql(schema_, target->name, "x");
+        const QByteArray site = siteOfRowSql(schema_, link.table, "t0");
+        // A link that may name a gone row is refused only for a row of another site.
+        const QByteArray wrong = link.missingOk ? "EXISTS (" + named + " IS NOT " + site + ")"
+                                                : "NOT EXISTS (" + named + " IS " + site + ")";
+        auto statement = db_.prepare("SELECT " + column + " FROM " + quoteIdent(call.table.name)
+                                     + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND " + column
+                                     + " IS NOT NULL AND " + wrong + " LIMIT 1");
         statement->bind(1, rowidListParam(rowids));
         if (statement->step())
             throw RestError(409, "23503",
@@ -748,34 +761,47 @@ void RestEngine::checkJsonLimits(const Call& call, const QList<qint64>& rowids, 
     }
 }
 
-// Text people type is bounded in characters, also each string inside a jsonb column, as the
-// hosted project's trigger access.bound_text does: only the columns a write sets (`changed`;
-// all when empty), so a row stored before the bound can still be marked deleted.
+// Text is bounded in characters, also each string inside a jsonb column, as the hosted
+// project's trigger access.bound_text does: only the columns a write sets (`changed`; all
+// when empty), so a row stored before the bound can still be marked deleted. One statement
+// measures every bounded column and names the first one past its bound.
 void RestEngine::checkTextLimits(const Call& call, const QList<qint64>& rowids, const QStringList& changed) const
 {
-    for (const TextLimit& limit : schema_.textLimits()) {
-        if (limit.table != call.table.name || rowids.isEmpty())
+    if (rowids.isEmpty())
+        return;
+    QByteArrayList tooLong;
+    QList<QPair<QString, qint64>> measured;
+    for (const Column& c : call.table.columns) {
+        if ((c.type != ColumnType::Text && c.type != ColumnType::Jsonb)
+            || (!changed.isEmpty() && !changed.contains(c.name)))
             continue;
-        for (const Column& c : call.table.columns) {
-            if ((c.type != ColumnType::Text && c.type != ColumnType::Jsonb)
-                || (!changed.isEmpty() && !changed.contains(c.name)))
-                continue;
-            const QByteArray column = "t0." + quoteIdent(c.name);
-            const QByteArray tooLong = c.type == ColumnType::Text
-                                           ? "length(" + column + ") > ?"
-                                           : "(json_valid(" + column + ") AND EXISTS (SELECT 1 FROM json_tree(" + column
-                                                 + ") j WHERE j.type = 'text' AND length(j.atom) > ?))";
-            auto statement =
-                db_.prepare("SELECT 1 FROM " + quoteIdent(call.table.name)
-                            + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND " + tooLong + " LIMIT 1");
-            statement->bindAll({rowidListParam(rowids), limit.maxChars});
-            if (statement->step())
-                throw RestError(400, "23514",
-                                QString("new row for relation \"%1\" violates check constraint \"%1_%2_text\"")
-                                    .arg(call.table.name, c.name),
-                                QString("%1 is at most %2 characters.").arg(c.name).arg(limit.maxChars));
-        }
+        const std::optional<qint64> bound = schema_.textBound(call.table.name, c.name);
+        if (!bound)
+            continue;
+        const QByteArray column = "t0." + quoteIdent(c.name);
+        const QByteArray most = QByteArray::number(*bound);
+        tooLong << (c.type == ColumnType::Text
+                        ? "length(" + column + ") > " + most
+                        : "(json_valid(" + column + ") AND EXISTS (SELECT 1 FROM json_tree(" + column
+                              + ") j WHERE j.type = 'text' AND length(j.atom) > " + most + "))");
+        measured.append({c.name, *bound});
     }
+    if (measured.isEmpty())
+        return;
+    QByteArray which = "CASE";
+    for (qsizetype i = 0; i < tooLong.size(); ++i)
+        which += " WHEN " + tooLong[i] + " THEN " + QByteArray::number(i);
+    auto statement = db_.prepare("SELECT " + which + " END FROM " + quoteIdent(call.table.name)
+                                 + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND (" + tooLong.join(" OR ")
+                                 + ") LIMIT 1");
+    statement->bind(1, rowidListParam(rowids));
+    if (!statement->step())
+        return;
+    const auto& [name, most] = measured.value(statement->int64(0));
+    throw RestError(
+        400, "23514",
+        QString("new row for relation \"%1\" violates check constraint \"%1_%2_text\"").arg(call.table.name, name),
+        QString("%1 is at most %2 characters.").arg(name).arg(most));
 }
 
 // Every check a written row must pass, whichever call wrote it (an insert, an update, an
@@ -842,6 +868,10 @@ HttpResponse RestEngine::read(const HttpRequest& request, const Call& givenCall)
             query.limit = bounds.value(1).toLongLong() - from + 1;
     }
     const Call call{givenCall.table, query, givenCall.prefer, givenCall.who};
+    // Rows and their count from one state of the database, whatever commits between the two.
+    std::optional<SqliteTransaction> transaction;
+    if (request.method != "HEAD" && call.prefer.countExact)
+        transaction.emplace(db_, SqliteTransaction::Kind::read);
     const qint64 first = query.offset.value_or(0);
     qint64 shown = 0;
     std::optional<qint64> total;
@@ -868,6 +898,8 @@ HttpResponse RestEngine::read(const HttpRequest& request, const Call& givenCall)
     const QString span = shown == 0 ? QString("*") : QString("%1-%2").arg(first).arg(first + shown - 1);
     const QString totalText = call.prefer.countExact ? QString::number(*total) : QString("*");
     response.headers.append({"Content-Range", (span + "/" + totalText).toUtf8()});
+    if (transaction)
+        transaction->commit();
     return response;
 }
 
@@ -1005,10 +1037,11 @@ HttpResponse RestEngine::insert(const HttpRequest& request, const Call& call)
     if (parseStatus.error != QJsonParseError::NoError || (!doc.isArray() && !doc.isObject()))
         throw RestError(400, "PGRST102", "Empty or invalid json");
     const QJsonArray rows = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
+    checkRowsPerWrite(rows.size(), QString("An insert into \"%1\"").arg(call.table.name));
     SqliteTransaction transaction(db_);
     const QList<qint64> rowids = insertRows(call, rows, true);
     HttpResponse response = writtenRows(request, call, 201, rowids);
-    transaction.commit();
+    commitWrite(transaction);
     return response;
 }
 
@@ -1021,7 +1054,7 @@ HttpResponse RestEngine::update(const HttpRequest& request, const Call& call)
     SqliteTransaction transaction(db_);
     const QList<qint64> rowids = updateRows(call, doc.object());
     HttpResponse response = writtenRows(request, call, 200, rowids);
-    transaction.commit();
+    commitWrite(transaction);
     return response;
 }
 
@@ -1042,6 +1075,7 @@ QList<qint64> RestEngine::updateRows(const Call& call, const QJsonObject& body)
     if (call.query.where.children.isEmpty())
         throw RestError(400, "21000", "UPDATE requires a WHERE clause");
     const QList<qint64> rowids = matchingRowids(call, AccessOp::Update);
+    checkRowsPerWrite(rowids.size(), QString("An update of \"%1\"").arg(call.table.name));
     changeRows(call, rowids, changes);
     return rowids;
 }
@@ -1064,13 +1098,12 @@ void RestEngine::changeRows(const Call& call, const QList<qint64>& rowids, QList
     // row the caller cannot see.
     if (anyBreaks(call, AccessOp::Update, rowids, changes))
         throw rowSecurityError(call.table.name);
+    const QStringList changed = columnsChanged(call, rowids, changes);
     QByteArrayList sets;
     QVariantList params;
-    QStringList changed;
     for (const auto& [column, value] : changes) {
         sets << quoteIdent(column) + " = ?";
         params << value;
-        changed << column;
     }
     if (!sets.isEmpty() && !rowids.isEmpty()) {
         auto statement = db_.prepare("UPDATE " + quoteIdent(call.table.name) + " SET " + sets.join(", ")
@@ -1084,6 +1117,34 @@ void RestEngine::changeRows(const Call& call, const QList<qint64>& rowids, QList
     checkWrittenRows(call, rowids, changed.isEmpty() ? QStringList{QString()} : changed);
 }
 
+// The columns whose value `changes` makes different in one of the rows at least. As the
+// hosted triggers, the checks of written rows measure only these: a value sent back as it
+// was (a document saved whole) is not measured again, so an older row keeps what it holds.
+QStringList RestEngine::columnsChanged(const Call& call, const QList<qint64>& rowids,
+                                       const QList<QPair<QString, QVariant>>& changes) const
+{
+    QStringList out;
+    if (changes.isEmpty() || rowids.isEmpty())
+        return out;
+    QByteArrayList differs;
+    QVariantList params;
+    for (const auto& [column, value] : changes) {
+        differs << "max(" + quoteIdent(column) + " IS NOT ?)";
+        params << value;
+    }
+    params << rowidListParam(rowids);
+    auto statement = db_.prepare("SELECT " + differs.join(", ") + " FROM " + quoteIdent(call.table.name)
+                                 + " WHERE rowid IN (SELECT value FROM json_each(?))");
+    statement->bindAll(params);
+    if (statement->step()) {
+        for (qsizetype i = 0; i < changes.size(); ++i) {
+            if (statement->int64(int(i)) == 1)
+                out << changes[i].first;
+        }
+    }
+    return out;
+}
+
 HttpResponse RestEngine::remove(const HttpRequest& request, const Call& call)
 {
     if (call.query.where.children.isEmpty())
@@ -1095,7 +1156,7 @@ HttpResponse RestEngine::remove(const HttpRequest& request, const Call& call)
         db_.prepare("DELETE FROM " + quoteIdent(call.table.name) + " WHERE rowid IN (SELECT value FROM json_each(?))");
     statement->bind(1, rowidListParam(rowids));
     statement->step();
-    transaction.commit();
+    commitWrite(transaction);
     return response;
 }
 
@@ -1302,10 +1363,11 @@ HttpResponse RestEngine::callFunction(const HttpRequest& request, const QString&
         transaction.commit();
         return jsonResponse(200, answer);
     }
+    checkCallBounds(name, doc.object());
     SqliteTransaction transaction(db_);
     const QByteArray answer =
         name == "save_document" ? saveDocument(doc.object(), who) : replaceRows(doc.object(), who);
-    transaction.commit();
+    commitWrite(transaction);
     return jsonResponse(200, answer);
 }
 
@@ -1339,6 +1401,41 @@ HttpResponse RestEngine::handle(const HttpRequest& request, const QString& table
         throw restErrorFromSqlite(error, table.name);
     }
     throw RestError(405, "PGRST117", "Unsupported HTTP method: " + QString::fromUtf8(request.method));
+}
+
+void RestEngine::commitWrite(SqliteTransaction& transaction) const
+{
+    if (beforeCommit_)
+        beforeCommit_();
+    transaction.commit();
+}
+
+// Counted before the transaction begins: a refused call costs no more than its reading and
+// never takes the write lock.
+void RestEngine::checkCallBounds(const QString& function, const QJsonObject& args) const
+{
+    if (function == "replace_children") {
+        checkRowsPerWrite(args.value("new_rows").toArray().size(),
+                          QString("A replace of \"%1\"").arg(args.value("child_table").toString()));
+        return;
+    }
+    const QJsonArray ops = args.value("ops").toArray();
+    if (ops.size() > bounds_.opsPerSave)
+        throw writeTooLargeError(
+            QString("save_document takes at most %1 writes; this one has %2.").arg(bounds_.opsPerSave).arg(ops.size()));
+    qsizetype rows = 0;
+    for (const QJsonValue& value : ops) {
+        const QJsonObject op = value.toObject();
+        rows += op.value("op").toString() == "replace" ? op.value("rows").toArray().size() : 1;
+    }
+    checkRowsPerWrite(rows, QStringLiteral("A save_document"));
+}
+
+void RestEngine::checkRowsPerWrite(qsizetype rows, const QString& what) const
+{
+    if (rows > bounds_.rowsPerWrite)
+        throw writeTooLargeError(
+            QString("%1 writes at most %2 rows; this one has %3.").arg(what).arg(bounds_.rowsPerWrite).arg(rows));
 }
 
 QJsonObject RestEngine::insertRow(const QString& tableName, const QJsonObject& row)

@@ -5,11 +5,14 @@
 #include "platform/embedded/rest_query.h"
 #include "platform/embedded/schema.h"
 #include "platform/embedded/sqlite_db.h"
+#include "platform/embedded/write_bounds.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 #include <QVariantList>
+
+#include <functional>
 
 namespace veltaro {
 struct HttpRequest;
@@ -21,13 +24,17 @@ namespace veltaro::embedded {
 // Answers /rest/v1/<table> requests (and /rest/v1/rpc/<function>) from a schema and a SQLite database. Every value
 // travels as a bound parameter; every identifier is checked against the schema first.
 // Every request reaches only the rows its caller's access rules allow, as the hosted
-// project's row-level policies do. The caller holds the database lock.
+// project's row-level policies do. The caller holds the database lock, or answers only
+// reads on a connection of its own. A write beyond `bounds` is refused whole (400 54000).
 class RestEngine {
 public:
-    RestEngine(const Schema& schema, const AccessPolicy& policy, SqliteDb& db)
-        : schema_(schema), policy_(policy), db_(db)
+    RestEngine(const Schema& schema, const AccessPolicy& policy, SqliteDb& db, WriteBounds bounds = {})
+        : schema_(schema), policy_(policy), db_(db), bounds_(bounds)
     {
     }
+
+    // Called inside each write's transaction just before it commits (tests hold a write open).
+    void setBeforeCommit(std::function<void()> hook) { beforeCommit_ = std::move(hook); }
 
     // Throws RestError for anything the dialect answers with an error body.
     HttpResponse handle(const HttpRequest& request, const QString& tableName, const QByteArray& rawQuery,
@@ -114,21 +121,24 @@ private:
     bool anyBreaks(const Call& call, AccessOp op, const QList<qint64>& rowids,
                    const QList<QPair<QString, QVariant>>& changes = {}) const;
     bool allows(const Call& call, AccessOp op, const QHash<QString, QVariant>& row) const;
-    // Written rows whose site links (Schema::siteLinks) name a row of another site, or none:
-    // refused for everybody, the administrator too. An update is checked when it changes the
-    // link or the site (`changed`: its columns; none for an insert).
+    // Written rows whose site links (Schema::siteLinks) name a row of another site, or none
+    // (unless the link may): refused for everybody, the administrator too. An update is
+    // checked when it changes the link or what decides the row's site (`changed`: its
+    // columns; none for an insert).
     void checkSiteLinks(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     // Written rows whose bounded jsonb columns (Schema::jsonLimits) are too large: refused;
     // of an update, only the columns it sets (`changed`).
     void checkJsonLimits(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
-    // Written rows with a text or jsonb string longer than Schema::textLimits allow, in the
-    // columns `changed` (every column when empty): refused.
+    // Written rows with a text or jsonb string longer than its column's bound
+    // (Schema::textBound), in the columns `changed` (every column when empty): refused.
     void checkTextLimits(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     // The one check every written row passes, whatever call wrote it; refused with the
     // hosted project's codes (23503, 23514).
     void checkWrittenRows(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     void checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
                              const QList<qint64>& rowids) const;
+    QStringList columnsChanged(const Call& call, const QList<qint64>& rowids,
+                               const QList<QPair<QString, QVariant>>& changes) const;
 
     HttpResponse read(const HttpRequest& request, const Call& call);
     HttpResponse insert(const HttpRequest& request, const Call& call);
@@ -154,9 +164,16 @@ private:
     HttpResponse writtenRows(const HttpRequest& request, const Call& call, int status,
                              const QList<qint64>& rowids) const;
 
+    void commitWrite(SqliteTransaction& transaction) const;
+    void checkRowsPerWrite(qsizetype rows, const QString& what) const;
+    // save_document's writes and rows, replace_children's rows.
+    void checkCallBounds(const QString& function, const QJsonObject& args) const;
+
     const Schema& schema_;
     const AccessPolicy& policy_;
     SqliteDb& db_;
+    WriteBounds bounds_;
+    std::function<void()> beforeCommit_;
 };
 
 // PostgREST's answer to a row its policies refuse (403 for a signed-in caller).

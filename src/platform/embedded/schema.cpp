@@ -1,5 +1,7 @@
 #include "platform/embedded/schema.h"
 
+#include "platform/embedded/access_rule.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -94,14 +96,41 @@ std::optional<Bucket> Schema::bucket(const QString& id) const
 
 void Schema::setBucket(const Bucket& bucket) { buckets_.insert(bucket.id, bucket); }
 
+std::optional<QList<SiteStep>> Schema::sitePath(const QString& name) const
+{
+    QList<SiteStep> steps;
+    QString at = name;
+    for (int depth = 0; depth < 4; ++depth) { // deeper nesting than the program has is no site table
+        const Table* t = table(at);
+        if (!t)
+            return std::nullopt;
+        if (t->column("site_id"))
+            return steps;
+        const DeclaredRule* rule = declaredRule(at);
+        if (!rule)
+            return std::nullopt;
+        AccessWho reader;
+        try {
+            reader = parseAccessRule(rule->text)[AccessOp::Read];
+        } catch (const AccessRuleError&) {
+            return std::nullopt;
+        }
+        if (reader.kind != AccessWho::Kind::Child || reader.parents.size() != 1 || !reader.parents[0].kind.isEmpty())
+            return std::nullopt;
+        steps.append({reader.column, reader.parents[0].table});
+        at = reader.parents[0].table;
+    }
+    return std::nullopt;
+}
+
 void Schema::declareSiteLink(const SiteLink& link)
 {
     const Table* from = table(link.table);
     const Table* to = table(link.target);
-    if (!from || !to || !from->column(link.column) || !from->column("site_id") || !to->column("site_id")
+    if (!from || !to || !from->column(link.column) || !sitePath(link.table) || !sitePath(link.target)
         || to->primaryKey.size() != 1)
-        throw std::runtime_error(QString("%1: site link %2.%3 -> %4: expected two tables with site_id, the column and "
-                                         "a one-column key")
+        throw std::runtime_error(QString("%1: site link %2.%3 -> %4: expected two site tables (a site_id, or a "
+                                         "parent's through their rule), the column and a one-column key")
                                      .arg(link.source, link.table, link.column, link.target)
                                      .toStdString());
     for (SiteLink& existing : links_) {
@@ -132,16 +161,67 @@ void Schema::declareJsonLimit(const JsonLimit& limit)
 
 void Schema::declareTextLimit(const TextLimit& limit)
 {
-    if (!table(limit.table) || limit.maxChars <= 0)
-        throw std::runtime_error(
-            QString("text limit %1: expected a table and a positive bound").arg(limit.table).toStdString());
+    const Table* t = table(limit.table);
+    const Column* c = t && !limit.column.isEmpty() ? t->column(limit.column) : nullptr;
+    if (!t || limit.maxChars <= 0
+        || (!limit.column.isEmpty() && (!c || (c->type != ColumnType::Text && c->type != ColumnType::Jsonb))))
+        throw std::runtime_error(QString("text limit %1%2: expected a table, a text or jsonb column of it and a "
+                                         "positive bound")
+                                     .arg(limit.table, limit.column.isEmpty() ? QString() : "." + limit.column)
+                                     .toStdString());
+    for (const UnboundedText& named : unbounded_) {
+        if (!limit.column.isEmpty() && named.table == limit.table && named.column == limit.column)
+            throw std::runtime_error(QString("text limit %1.%2: the column is named unbounded")
+                                         .arg(limit.table, limit.column)
+                                         .toStdString());
+    }
     for (TextLimit& existing : textLimits_) {
-        if (existing.table == limit.table) {
+        if (existing.table == limit.table && existing.column == limit.column) {
             existing = limit;
             return;
         }
     }
     textLimits_.append(limit);
+}
+
+void Schema::declareUnboundedText(const UnboundedText& named)
+{
+    const Table* t = table(named.table);
+    const Column* c = t ? t->column(named.column) : nullptr;
+    if (!c || (c->type != ColumnType::Text && c->type != ColumnType::Jsonb) || named.reason.trimmed().isEmpty())
+        throw std::runtime_error(QString("unbounded text %1.%2: expected a text or jsonb column and a reason")
+                                     .arg(named.table, named.column)
+                                     .toStdString());
+    for (const TextLimit& limit : textLimits_) {
+        if (limit.table == named.table && limit.column == named.column)
+            throw std::runtime_error(
+                QString("unbounded text %1.%2: the column has a bound").arg(named.table, named.column).toStdString());
+    }
+    for (UnboundedText& existing : unbounded_) {
+        if (existing.table == named.table && existing.column == named.column) {
+            existing = named;
+            return;
+        }
+    }
+    unbounded_.append(named);
+}
+
+std::optional<qint64> Schema::textBound(const QString& tableName, const QString& column) const
+{
+    std::optional<qint64> whole;
+    for (const TextLimit& limit : textLimits_) {
+        if (limit.table != tableName)
+            continue;
+        if (limit.column == column)
+            return limit.maxChars;
+        if (limit.column.isEmpty())
+            whole = limit.maxChars;
+    }
+    for (const UnboundedText& named : unbounded_) {
+        if (named.table == tableName && named.column == column)
+            return std::nullopt;
+    }
+    return whole;
 }
 
 void Schema::declareRule(const DeclaredRule& rule)
@@ -162,6 +242,28 @@ const DeclaredRule* Schema::declaredRule(const QString& target) const
             return &rule;
     }
     return nullptr;
+}
+
+QByteArray siteOfRowSql(const Schema& schema, const QString& table, const QByteArray& alias)
+{
+    const std::optional<QList<SiteStep>> path = schema.sitePath(table);
+    if (!path)
+        throw std::logic_error(QString("%1 belongs to no site").arg(table).toStdString());
+    // Each parent looked up by its key from the row before it; the last one has the site_id.
+    QByteArray from = alias;
+    QList<QByteArray> lookups;
+    for (qsizetype i = 0; i < path->size(); ++i) {
+        const SiteStep& step = path->at(i);
+        const QByteArray parent = alias + "_site" + QByteArray::number(i);
+        lookups << "SELECT %1 FROM " + quoteIdent(step.table) + " " + parent + " WHERE " + parent + "."
+                       + quoteIdent(schema.table(step.table)->primaryKey.value(0)) + " = " + from + "."
+                       + quoteIdent(step.column);
+        from = parent;
+    }
+    QByteArray sql = from + ".site_id";
+    for (qsizetype i = lookups.size() - 1; i >= 0; --i)
+        sql = "(" + QByteArray(lookups[i]).replace("%1", sql) + ")";
+    return sql;
 }
 
 QByteArray quoteIdent(const QString& name)

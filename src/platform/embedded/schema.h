@@ -68,12 +68,21 @@ struct DeclaredRule {
 };
 
 // A reference that stays in its site: a non-null `column` of `table` names a row of
-// `target` (by its key) whose site_id is the row's own site_id.
+// `target` (by its key) of the row's own site. Either table may be a child table without a
+// site_id of its own (Schema::sitePath). With `missingOk` the value may name no row at all
+// (an id kept after its row is gone), only never a row of another site.
 struct SiteLink {
     QString table;
     QString column;
     QString target;
     QString source; // "file:line"
+    bool missingOk = false;
+};
+
+// One step from a row towards its site: the row of `table` whose key its `column` holds.
+struct SiteStep {
+    QString column;
+    QString table;
 };
 
 // A bound on a jsonb column: its text at most `maxBytes` bytes, and the list under
@@ -86,11 +95,20 @@ struct JsonLimit {
     qint64 maxItems = 0;
 };
 
-// A bound on what people type into a table: every text column, and every string inside
-// its jsonb columns, at most `maxChars` characters.
+// A bound on the text written into a table: every text column, and every string inside its
+// jsonb columns, at most `maxChars` characters; with `column`, that column alone, in place
+// of its table's bound.
 struct TextLimit {
     QString table;
     qint64 maxChars = 0;
+    QString column; // empty: the whole table
+};
+
+// A text or jsonb column no bound applies to, and why.
+struct UnboundedText {
+    QString table;
+    QString column;
+    QString reason;
 };
 
 inline QString bucketTarget(const QString& bucketId) { return QStringLiteral("bucket:") + bucketId; }
@@ -118,13 +136,24 @@ public:
     const DeclaredRule* declaredRule(const QString& target) const;
     const QList<DeclaredRule>& declaredRules() const { return rules_; }
 
-    // Checked when declared: both tables with a site_id, the column, the target's one key.
+    // How a row of `table` reaches its site: no steps for a table with a site_id, the steps
+    // through its parents for a child table (its read rule "child of TABLE via COLUMN"), none
+    // at all for a table that belongs to no site.
+    std::optional<QList<SiteStep>> sitePath(const QString& table) const;
+
+    // Checked when declared: two site tables (sitePath), the column, the target's one key.
     void declareSiteLink(const SiteLink& link);
     const QList<SiteLink>& siteLinks() const { return links_; }
     void declareJsonLimit(const JsonLimit& limit);
     const QList<JsonLimit>& jsonLimits() const { return limits_; }
+    // A column's bound and a column named unbounded exclude each other.
     void declareTextLimit(const TextLimit& limit);
     const QList<TextLimit>& textLimits() const { return textLimits_; }
+    void declareUnboundedText(const UnboundedText& column);
+    const QList<UnboundedText>& unboundedText() const { return unbounded_; }
+    // The bound on `column` of `table` in characters: its own, else its table's; none for
+    // a column named unbounded or a table without a bound.
+    std::optional<qint64> textBound(const QString& table, const QString& column) const;
 
 private:
     QList<Table> tables_;
@@ -134,7 +163,12 @@ private:
     QList<SiteLink> links_;
     QList<JsonLimit> limits_;
     QList<TextLimit> textLimits_;
+    QList<UnboundedText> unbounded_;
 };
+
+// The SQL value of the site of the row `alias` of `table` (which has a sitePath): its
+// site_id, or its parents' through subqueries.
+QByteArray siteOfRowSql(const Schema& schema, const QString& table, const QByteArray& alias);
 
 // The hidden column of a view that carries its base table's rowid.
 inline const QString kViewRowid = QStringLiteral("__base_rowid");

@@ -16,7 +16,7 @@ namespace {
 
 // Written first; a cache of another layout is not read. Raise it when the schema's
 // structures change.
-const QByteArray kMagic = QByteArrayLiteral("VELTARO schema cache 2");
+const QByteArray kMagic = QByteArrayLiteral("VELTARO schema cache 3");
 constexpr auto kStreamVersion = QDataStream::Qt_6_4;
 // More entries than any list of the schema holds: a count beyond it is a damaged file.
 constexpr quint32 kMostEntries = 10000;
@@ -247,13 +247,16 @@ QByteArray writeSchemaCache(const Schema& schema, const QByteArray& digest, cons
             out << rule.target << rule.text << rule.source;
         out << quint32(schema.siteLinks().size());
         for (const SiteLink& link : schema.siteLinks())
-            out << link.table << link.column << link.target << link.source;
+            out << link.table << link.column << link.target << link.source << link.missingOk;
         out << quint32(schema.jsonLimits().size());
         for (const JsonLimit& limit : schema.jsonLimits())
             out << limit.table << limit.column << limit.maxBytes << limit.listKey << limit.maxItems;
         out << quint32(schema.textLimits().size());
         for (const TextLimit& limit : schema.textLimits())
-            out << limit.table << limit.maxChars;
+            out << limit.table << limit.maxChars << limit.column;
+        out << quint32(schema.unboundedText().size());
+        for (const UnboundedText& named : schema.unboundedText())
+            out << named.table << named.column << named.reason;
         if (out.status() != QDataStream::Ok)
             return {};
     }
@@ -313,6 +316,7 @@ std::optional<Schema> readSchemaPayload(QByteArrayView payload)
             link.column = reader.value<QString>();
             link.target = reader.value<QString>();
             link.source = reader.value<QString>();
+            link.missingOk = reader.value<bool>();
             if (reader.ok())
                 schema.declareSiteLink(link);
         }
@@ -330,8 +334,17 @@ std::optional<Schema> readSchemaPayload(QByteArrayView payload)
             TextLimit limit;
             limit.table = reader.value<QString>();
             limit.maxChars = reader.value<qint64>();
+            limit.column = reader.value<QString>();
             if (reader.ok())
                 schema.declareTextLimit(limit);
+        }
+        for (quint32 i = reader.count(); i > 0 && reader.ok(); --i) {
+            UnboundedText named;
+            named.table = reader.value<QString>();
+            named.column = reader.value<QString>();
+            named.reason = reader.value<QString>();
+            if (reader.ok())
+                schema.declareUnboundedText(named);
         }
     } catch (const std::runtime_error&) { // a link or limit the tables do not allow
         return std::nullopt;

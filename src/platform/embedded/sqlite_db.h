@@ -64,10 +64,12 @@ private:
     QByteArray sql_;
 };
 
-// One connection; callers serialise access (the project holds one mutex).
+// One connection; callers serialise access (the project holds one mutex for its writer and
+// leases each reader to one request at a time).
 class SqliteDb {
 public:
-    explicit SqliteDb(const QString& path);
+    enum class Access { readWrite, readOnly };
+    explicit SqliteDb(const QString& path, Access access = Access::readWrite);
     ~SqliteDb();
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;

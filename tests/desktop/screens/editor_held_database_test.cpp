@@ -1,6 +1,7 @@
-// Another process holds the database while a person saves: every editor's "저장", "임시저장"
-// and page move that writes must say so in Korean on a bar that stays until it is closed,
-// keep what was typed, and stay where it is. And a new document whose row is made when its
+// Another process holds the database while a person saves, or the server refuses a save as
+// more than one request may write: every editor's "저장", "임시저장" and page move that writes
+// must say so in Korean on a bar that stays until it is closed, keep what was typed, and stay
+// where it is. And a new document whose row is made when its
 // editor opens: when that fails (the database held, the disk full), the editor says so and
 // keeps what is typed; once the cause is gone its "저장" makes the row and stores the form.
 #include "constants/edu/edu_kind.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace veltaro {
@@ -38,6 +41,7 @@ using test::EditorCase;
 
 const QString kTyped = QStringLiteral("보존 확인 12");
 const QString kBusy = QStringLiteral("다른 작업이 데이터베이스를 쓰고 있습니다");
+const QString kTooLarge = QStringLiteral("한 번에 저장할 수 있는 양을 넘었습니다");
 const QString kTypedAtOpening = QStringLiteral("여는 중 실패 후 입력");
 
 EmbeddedOptions heldSoonAnswered()
@@ -66,6 +70,8 @@ struct EditorHeldDatabase : ::testing::TestWithParam<EditorCase>, test::EditorBe
         });
     }
 
+    void everyWriteFails(const std::function<std::function<void()>()>& refuse, const QString& cause);
+
     // Editors whose freshly opened document has nothing a save would write: no file to reorder.
     static QStringList nothingToWriteWhenOpened()
     {
@@ -85,7 +91,9 @@ struct EditorHeldDatabase : ::testing::TestWithParam<EditorCase>, test::EditorBe
     }
 };
 
-TEST_P(EditorHeldDatabase, EveryWriteSaysSoOnABarThatStaysAndKeepsTheForm)
+// Presses every writing action of the editor once `refuse` (which answers how to stop) makes
+// writes fail, and checks what each failure leaves: `cause` on a bar that stays, the form.
+void EditorHeldDatabase::everyWriteFails(const std::function<std::function<void()>()>& refuse, const QString& cause)
 {
     const test::OpenEditor open = GetParam().prepare(site);
     DocEditor* editor = open(&window);
@@ -104,7 +112,7 @@ TEST_P(EditorHeldDatabase, EveryWriteSaysSoOnABarThatStaysAndKeepsTheForm)
     if (auto* nav = editor->findChild<ShcPageNav*>(); nav && editor->inherits("veltaro::CostUsageEditor"))
         actions.append({QStringLiteral("다음"), nav->nextButton()});
 
-    test::LockedDatabase lock(QDir(backend.dataDir()).filePath(EmbeddedProject::kDatabaseFile));
+    const std::function<void()> stopRefusing = refuse();
     for (const auto& [label, button] : actions) {
         SCOPED_TRACE(label.toStdString());
         if (Toast* old = Toast::current(&window))
@@ -121,7 +129,7 @@ TEST_P(EditorHeldDatabase, EveryWriteSaysSoOnABarThatStaysAndKeepsTheForm)
         ++writes;
         Toast* toast = Toast::current(&window);
         ASSERT_TRUE(toast);
-        EXPECT_TRUE(toast->text().contains(QStringLiteral("실패")) && toast->text().contains(kBusy))
+        EXPECT_TRUE(toast->text().contains(QStringLiteral("실패")) && toast->text().contains(cause))
             << GetParam().name << ": " << toast->text().toStdString();
         EXPECT_TRUE(toast->findChild<QPushButton*>(QStringLiteral("toastClose")))
             << "a failure stays until it is closed: " << toast->text().toStdString();
@@ -134,9 +142,40 @@ TEST_P(EditorHeldDatabase, EveryWriteSaysSoOnABarThatStaysAndKeepsTheForm)
         EXPECT_EQ(writes, 0) << "writes now: take it off the list";
     else
         EXPECT_GT(writes, 0) << GetParam().name << " wrote nothing";
-    lock.release();
+    stopRefusing();
     delete editor;
     test::settle();
+}
+
+TEST_P(EditorHeldDatabase, EveryWriteSaysSoOnABarThatStaysAndKeepsTheForm)
+{
+    everyWriteFails(
+        [this]() -> std::function<void()> {
+            auto lock = std::make_shared<test::LockedDatabase>(
+                QDir(backend.dataDir()).filePath(EmbeddedProject::kDatabaseFile));
+            return [lock] { lock->release(); };
+        },
+        kBusy);
+}
+
+// Every write reaches the same project opened once more with bounds no write fits in, as a
+// server refuses a request past its bounds (54000).
+TEST_P(EditorHeldDatabase, EveryWriteTooLargeForTheServerSaysSoAndKeepsTheForm)
+{
+    everyWriteFails(
+        [this]() -> std::function<void()> {
+            EmbeddedOptions nothingFits;
+            // Below zero: not even a write of no rows (a statement's empty lines) fits.
+            nothingFits.writeBounds = {.rowsPerWrite = -1, .opsPerSave = -1};
+            std::shared_ptr<EmbeddedProject> bounded = EmbeddedProject::open(backend.dataDir(), nothingFits);
+            backend.intercept([bounded](const HttpRequest& r) -> std::optional<HttpResponse> {
+                if (r.method == "GET" || r.method == "HEAD" || !test::pathOf(r).startsWith(QStringLiteral("/rest/")))
+                    return std::nullopt;
+                return bounded->send(r);
+            });
+            return [this] { backend.intercept({}); };
+        },
+        kTooLarge);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorHeldDatabase, ::testing::ValuesIn(test::everyEditor()),

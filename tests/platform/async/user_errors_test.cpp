@@ -128,6 +128,18 @@ TEST(UserErrors, EveryOutsideFailureReadsAsAShortKoreanSentence)
                   .body = R"({"code":"53100","message":"could not extend file: No space left on device"})"});
          },
          QStringLiteral("저장 공간이 부족합니다")},
+        {"too much in one request, embedded",
+         [] {
+             throw PostgrestError::fromResponse(
+                 {.status = 400, .body = R"({"code":"54000","message":"too much written in one request"})"});
+         },
+         QStringLiteral("한 번에 저장할 수 있는 양을 넘었습니다. 나누어 저장해주세요")},
+        {"too much in one request, hosted",
+         [] {
+             throw PostgrestError::fromResponse(
+                 {.status = 500, .body = R"({"code":"54000","message":"too much written in one request"})"});
+         },
+         QStringLiteral("한 번에 저장할 수 있는 양을 넘었습니다. 나누어 저장해주세요")},
         {"storage 507", [] { throw StorageError(QStringLiteral("Insufficient Storage"), 507); },
          QStringLiteral("저장 공간이 부족합니다")},
         {"storage 415", [] { throw StorageError(QStringLiteral("mime type text/xsl is not supported"), 415); },

@@ -246,3 +246,75 @@ TEST(DdlParser, ReportsTheLineOfTheRefusedStatement)
         EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("test.sql:4:")) << error.what();
     }
 }
+
+// The access declarations of bounds and links: a column bound in place of its table's, a
+// column named unbounded with a reason, a link through a child's parent that may name a gone
+// row, and what each refuses.
+TEST(DdlParser, ReadsBoundsAndLinksColumnByColumn)
+{
+    const QString tables = "create table sites (id uuid primary key);\n"
+                           "create table folders (id uuid primary key, site_id uuid);\n"
+                           "create table logs (id uuid primary key, site_id uuid references sites (id), note text,\n"
+                           "  sign text, extra jsonb, folder_id uuid references folders (id) on delete set null);\n"
+                           "create table lines (id uuid primary key, log_id uuid references logs (id), line_of text);\n"
+                           "insert into access.rules (target, rule) values ('lines', 'child of logs via log_id');\n";
+    QByteArrayList ddl;
+    const Schema schema =
+        parse(tables
+                  + "insert into access.text_limits (source, max_chars) values ('logs', '100');\n"
+                    "insert into access.column_text_limits (source, column_name, max_chars) values\n"
+                    "  ('logs', 'sign', '5000'), ('lines', 'line_of', '36');\n"
+                    "insert into access.unbounded_text (source, column_name, reason) values\n"
+                    "  ('logs', 'extra', '측정기가 보낸 그대로');\n"
+                    "insert into access.site_links (source, link, target) values ('logs', 'folder_id', 'folders');\n"
+                    "insert into access.site_links (source, link, target, missing_ok) values\n"
+                    "  ('lines', 'line_of', 'logs', true);",
+              &ddl);
+    EXPECT_EQ(schema.textBound("logs", "note"), 100);
+    EXPECT_EQ(schema.textBound("logs", "sign"), 5000);
+    EXPECT_EQ(schema.textBound("logs", "extra"), std::nullopt);
+    EXPECT_EQ(schema.textBound("lines", "line_of"), 36);
+    EXPECT_EQ(schema.textBound("folders", "id"), std::nullopt);
+    ASSERT_EQ(schema.siteLinks().size(), 2);
+    EXPECT_FALSE(schema.siteLinks()[0].missingOk);
+    EXPECT_TRUE(schema.siteLinks()[1].missingOk);
+    // A deletion of a folder another site's log names is refused by a trigger; the text link
+    // has no key, so deleting its log rewrites nothing.
+    QByteArrayList guards;
+    for (const QByteArray& statement : ddl)
+        if (statement.contains("BEFORE DELETE"))
+            guards << statement;
+    ASSERT_EQ(guards.size(), 1);
+    EXPECT_TRUE(guards[0].contains("ON \"folders\"")) << guards[0].constData();
+    EXPECT_TRUE(guards[0].contains("violates foreign key constraint \"logs_folder_id_site\"")) << guards[0].constData();
+
+    const struct {
+        const char* sql;
+        const char* mentions;
+    } refused[] = {
+        {"insert into access.column_text_limits (source, column_name, max_chars) values ('logs', 'nope', '5')",
+         "text or jsonb column"},
+        {"insert into access.column_text_limits (source, column_name, max_chars) values ('logs', 'site_id', '5')",
+         "text or jsonb column"},
+        {"insert into access.column_text_limits (source, column_name, max_chars) values ('logs', 'note', '0')",
+         "positive bound"},
+        {"insert into access.unbounded_text (source, column_name, reason) values ('logs', 'note', ' ')", "a reason"},
+        {"insert into access.column_text_limits (source, column_name, max_chars) values ('logs', 'note', '5');\n"
+         "insert into access.unbounded_text (source, column_name, reason) values ('logs', 'note', 'x')",
+         "has a bound"},
+        {"insert into access.unbounded_text (source, column_name, reason) values ('logs', 'note', 'x');\n"
+         "insert into access.column_text_limits (source, column_name, max_chars) values ('logs', 'note', '5')",
+         "named unbounded"},
+        {"insert into access.site_links (source, link, target) values ('logs', 'folder_id', 'sites')", "site tables"},
+        {"insert into access.site_links (source, link, target, missing_ok) values ('logs', 'folder_id', 'folders', 'yes')",
+         "true or false"},
+    };
+    for (const auto& c : refused) {
+        try {
+            parse(tables + c.sql);
+            ADD_FAILURE() << "accepted: " << c.sql;
+        } catch (const DdlError& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(c.mentions)) << c.sql << " -> " << error.what();
+        }
+    }
+}

@@ -75,26 +75,29 @@ TEST_F(EmbeddedRest, RowsKeepTheirJsonTypes)
 }
 
 // An answer is written straight into its buffer, which grows as it goes: texts that need
-// escaping across the growth, empty texts and nulls read back as stored.
+// escaping across the growth, empty texts and nulls read back as stored. (A signature is the
+// long text a row may hold.)
 TEST_F(EmbeddedRest, LongEscapedTextsEmptyTextsAndNullsReadBackAsStored)
 {
     const QString escapes = QString("\"\\\n") + QChar(1) + QChar(0x1f) + "\t\r가";
     const QStringList texts{escapes.repeated(12000), QString(), QString("a").repeated(70000) + escapes};
-    // Live sites have names of their own.
     for (qsizetype i = 0; i < texts.size(); ++i)
-        insert("sites", QJsonArray{QJsonObject{{"name", QStringLiteral("긴 이름 %1").arg(i)}, {"address", texts[i]}}});
-    insert("sites", QJsonArray{QJsonObject{{"name", "긴 이름 빈 주소"}, {"address", QJsonValue::Null}}});
-    const HttpResponse read = get("/rest/v1/sites?select=address&name=like." + enc("긴 이름*"));
+        insert("tbm_workers",
+               QJsonArray{QJsonObject{
+                   {"site_id", siteIds[0]}, {"name", QStringLiteral("긴 서명 %1").arg(i)}, {"signature", texts[i]}}});
+    insert("tbm_workers",
+           QJsonArray{QJsonObject{{"site_id", siteIds[0]}, {"name", "긴 서명 없음"}, {"signature", QJsonValue::Null}}});
+    const HttpResponse read = get("/rest/v1/tbm_workers?select=signature&name=like." + enc("긴 서명*"));
     ASSERT_EQ(read.status, 200);
     const QJsonArray rows = json(read).toArray();
     ASSERT_EQ(rows.size(), 4) << read.body.left(200).constData();
     QStringList got;
     bool sawNull = false;
     for (const QJsonValue& row : rows) {
-        const QJsonValue address = row.toObject().value("address");
-        sawNull = sawNull || address.isNull();
-        if (!address.isNull())
-            got << address.toString();
+        const QJsonValue signature = row.toObject().value("signature");
+        sawNull = sawNull || signature.isNull();
+        if (!signature.isNull())
+            got << signature.toString();
     }
     EXPECT_TRUE(sawNull);
     got.sort();

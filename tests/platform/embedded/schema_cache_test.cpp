@@ -131,7 +131,7 @@ TEST(SchemaCache, ACacheOfOtherMigrationsOrDamagedIsNotRead)
         {"a byte more", cache + 'x'},
         {"a byte changed in the schema", QByteArray(cache).replace(cache.size() - 100, 1, "\x7f")},
         {"a byte changed in the middle", QByteArray(cache).replace(cache.size() / 2, 1, "\x01")},
-        {"another layout's mark", QByteArray(cache).replace("cache 2", "cache 9")},
+        {"another layout's mark", QByteArray(cache).replace("cache 3", "cache 9")},
         {"not a cache", QByteArray("create table x (id uuid primary key);")},
     };
     for (const auto& d : damaged)
@@ -204,9 +204,11 @@ TEST(SchemaCache, EveryKindOfValueComesBackAsWritten)
     schema.setBucket({"photos", true});
     schema.setBucket({"", false});
     schema.declareRule({"notes", "read: site; write: site manager", "0001_안전.sql:12"});
-    schema.declareSiteLink({"notes", "site_id", "sites", "0001.sql:20"});
+    schema.declareSiteLink({"notes", "site_id", "sites", "0001.sql:20", true});
     schema.declareJsonLimit({"notes", "body", std::numeric_limits<qint64>::max(), {}, 1});
     schema.declareTextLimit({"notes", qint64(1) << 40});
+    schema.declareTextLimit({"notes", 400, "memo"});
+    schema.declareUnboundedText({"notes", "body", "측정값 그대로"});
 
     const QByteArray cache = writeSchemaCache(schema, "d", kKey);
     ASSERT_FALSE(cache.isEmpty());
@@ -234,6 +236,10 @@ TEST(SchemaCache, EveryKindOfValueComesBackAsWritten)
     EXPECT_EQ(read->jsonLimits().value(0).maxBytes, std::numeric_limits<qint64>::max());
     EXPECT_TRUE(read->jsonLimits().value(0).listKey.isNull());
     EXPECT_EQ(read->textLimits().value(0).maxChars, qint64(1) << 40);
+    EXPECT_EQ(read->textBound("notes", "memo"), 400);
+    EXPECT_EQ(read->textBound("notes", "body"), std::nullopt);
+    EXPECT_EQ(read->unboundedText().value(0).reason, "측정값 그대로");
+    EXPECT_TRUE(read->siteLinks().value(0).missingOk);
     EXPECT_TRUE(read->bucket("photos")->isPublic);
 }
 
@@ -252,7 +258,8 @@ TEST(SchemaCache, ThePayloadLayoutOnDiskIsRead)
     payload.u32(1).str("notes").str("site").str("0001.sql:3"); // declared rules
     payload.u32(0);                                            // site links
     payload.u32(1).str("notes").str("body").i64(qint64(5) << 32).str({}).i64(7); // json limits
-    payload.u32(1).str("notes").i64(-1 + (qint64(1) << 33));                     // text limits
+    payload.u32(1).str("notes").i64(-1 + (qint64(1) << 33)).str({});             // text limits
+    payload.u32(0);                                                              // unbounded text
 
     const std::optional<Schema> read = readSchemaPayload(payload.out);
     ASSERT_TRUE(read);
@@ -278,9 +285,9 @@ TEST(SchemaCache, ThePayloadLayoutOnDiskIsRead)
     // The cache: magic, digest, keyed hash and payload, each as bytes behind their count. The
     // writer still lays it out so.
     const QByteArray written = writeSchemaCache(*read, "d", kKey);
-    const QByteArray hash = written.mid(4 + 22 + 4 + 1 + 4, 32); // past "VELTARO schema cache 2" and "d"
+    const QByteArray hash = written.mid(4 + 22 + 4 + 1 + 4, 32); // past "VELTARO schema cache 3" and "d"
     Bytes cache;
-    for (const QByteArray& part : {QByteArray("VELTARO schema cache 2"), QByteArray("d"), hash, payload.out}) {
+    for (const QByteArray& part : {QByteArray("VELTARO schema cache 3"), QByteArray("d"), hash, payload.out}) {
         cache.u32(quint32(part.size()));
         cache.out += part;
     }
@@ -291,12 +298,12 @@ TEST(SchemaCache, ThePayloadLayoutOnDiskIsRead)
 // Damaged bytes are refused, each fault alone in bytes that read whole without it.
 TEST(SchemaCache, DamagedBytesAreRefusedWhereverTheyStand)
 {
-    // No tables or views, `buckets` (id and public), then no rules, links or limits.
+    // No tables or views, `buckets` (id and public), then no rules, links, limits or unbounded text.
     const auto withBuckets = [](const std::function<void(Bytes&)>& buckets) {
         Bytes b;
         b.u32(0).u32(0);
         buckets(b);
-        b.u32(0).u32(0).u32(0).u32(0);
+        b.u32(0).u32(0).u32(0).u32(0).u32(0);
         return b.out;
     };
     const auto emptyBuckets = [&](quint32 count) {
@@ -308,7 +315,7 @@ TEST(SchemaCache, DamagedBytesAreRefusedWhereverTheyStand)
     };
     const auto oneTable = [](quint8 type, quint8 defaultKind, quint8 literalKind) {
         Bytes b;
-        b.u32(1).oneColumnTable(type, defaultKind, literalKind).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
+        b.u32(1).oneColumnTable(type, defaultKind, literalKind).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
         return b.out;
     };
     const quint8 jsonb = quint8(ColumnType::Jsonb);
@@ -393,6 +400,9 @@ protected:
         for (const TextLimit& limit : schema.textLimits())
             if (limit.table != name)
                 out.declareTextLimit(limit);
+        for (const UnboundedText& named : schema.unboundedText())
+            if (named.table != name)
+                out.declareUnboundedText(named);
         return out;
     }
 

@@ -208,6 +208,8 @@ QWidget* UserAccountForm::buildPerson()
     grade_->setObjectName(QStringLiteral("gradeField"));
     title_ = SettingsKit::input(QStringLiteral("예: 안전관리자"), value(&Profile::jobTitle));
     title_->setObjectName(QStringLiteral("titleField"));
+    for (QLineEdit* field : {name_, phone_, grade_, title_})
+        limitTypedText(field, TextBounds::formText);
 
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);

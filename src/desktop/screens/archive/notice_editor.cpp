@@ -158,6 +158,7 @@ void NoticeEditor::build()
 
     form->addWidget(archiveFieldLabel(QStringLiteral("본문")));
     body_ = new QPlainTextEdit;
+    limitTypedText(body_);
     body_->setPlaceholderText(QStringLiteral("내용 입력"));
     setRole(body_, "noticeField");
     connect(body_, &QPlainTextEdit::textChanged, this, &NoticeEditor::fitBodyHeight);

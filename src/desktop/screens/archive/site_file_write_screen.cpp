@@ -432,6 +432,7 @@ QWidget* SiteFileWriteScreen::buildForm()
     fields->addSpacing(16);
     fields->addWidget(archiveFieldLabel(QStringLiteral("내용 (선택)")));
     description_ = new QPlainTextEdit;
+    limitTypedText(description_);
     description_->setObjectName(QStringLiteral("description"));
     description_->setPlaceholderText(QStringLiteral("자료에 대한 설명을 입력하세요"));
     description_->setFixedHeight(description_->fontMetrics().lineSpacing() * 4 + 28);

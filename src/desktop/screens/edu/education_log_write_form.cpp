@@ -469,6 +469,7 @@ QWidget* EducationLogWriteScreen::sessionCard()
 {
     QWidget* frame = card(QStringLiteral("교육 실시 내용"));
     session_ = new QPlainTextEdit;
+    limitTypedText(session_);
     session_->setObjectName(QStringLiteral("sessionField"));
     session_->setPlaceholderText(QStringLiteral("실제 교육에서 다룬 내용을 자유롭게 입력하세요."));
     setRole(session_, "eduMultiline");

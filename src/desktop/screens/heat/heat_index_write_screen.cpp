@@ -131,6 +131,7 @@ QWidget* HeatIndexEditor::buildForm()
     column->addWidget(roundCard());
     column->addWidget(styledLabel(QStringLiteral("■ 그 외 조치사항"), "heatSection"));
     etcActions_ = new QPlainTextEdit;
+    limitTypedText(etcActions_, TextBounds::formText);
     etcActions_->setPlaceholderText(QStringLiteral("그 외 조치사항 입력"));
     etcActions_->setFixedHeight(etcActions_->fontMetrics().lineSpacing() * 4 + 20);
     column->addWidget(etcActions_);
@@ -163,6 +164,7 @@ QWidget* HeatIndexEditor::infoTable()
     measurer_ = textField();
     weather_ = textField();
     for (QLineEdit* input : {measurer_, weather_}) {
+        limitTypedText(input, TextBounds::formText);
         setRole(input, "heatInfoInput");
         input->setAlignment(Qt::AlignCenter);
     }

@@ -45,6 +45,7 @@ const Column kColumns[] = {{"회차", 5}, {"측정시각", 11}, {"측정장소",
 QLineEdit* cellInput(const QString& text, const QString& hint)
 {
     QLineEdit* input = textField(hint);
+    limitTypedText(input, TextBounds::formText);
     setRole(input, "heatCellInput");
     input->setAlignment(Qt::AlignCenter);
     input->setText(text);

@@ -230,6 +230,7 @@ bool SiteManagerHome::editMemoDialog(const HomeMemo& memo)
     FormDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("메모 수정"));
     auto* field = new QPlainTextEdit(memo.content);
+    limitTypedText(field);
     field->setFixedWidth(360);
     field->setFixedHeight(field->fontMetrics().lineSpacing() * 4 + 16);
     auto* cancel = new QPushButton(QStringLiteral("취소"));

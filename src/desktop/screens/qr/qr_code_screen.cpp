@@ -207,10 +207,13 @@ void QrCodeScreen::reloadItems()
         return;
     const QString site = *state_->siteId();
     const QString board = boardKey();
+    // Reads run beside writes and answer in any order: an answer older than the last asked
+    // may not show what a write finished since.
+    const int serial = ++reloadSerial_;
     runAsync(
         this, [site, board] { return QrGridService::list(site, board); },
-        [this, board](QList<QrGridItem> items) {
-            if (board == boardKey())
+        [this, board, serial](QList<QrGridItem> items) {
+            if (serial == reloadSerial_ && board == boardKey())
                 state_->showItems(items);
         },
         [](std::exception_ptr error) {

@@ -111,6 +111,7 @@ private:
     void placeOverlays();
 
     QrBoardState* state_;
+    int reloadSerial_ = 0; // the last reload asked; earlier answers are dropped
 
     QStackedWidget* states_;
     QLabel* siteLabel_;

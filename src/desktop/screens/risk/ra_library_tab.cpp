@@ -170,6 +170,7 @@ RaLibraryItemDialog::RaLibraryItemDialog(const std::optional<RaLibraryItem>& ent
     fields->setSpacing(6);
     const auto twoLines = [](const QString& text) {
         auto* edit = new QPlainTextEdit(text);
+        limitTypedText(edit, TextBounds::formText);
         edit->setTabChangesFocus(true);
         edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 2 + 30);
         return edit;
@@ -182,6 +183,7 @@ RaLibraryItemDialog::RaLibraryItemDialog(const std::optional<RaLibraryItem>& ent
     };
     hazard_ = twoLines(editing ? entry->hazard : QString());
     type_ = new QLineEdit(editing ? entry->accidentType.value_or(QString()) : QString());
+    limitTypedText(type_, TextBounds::formText);
     measure_ = twoLines(editing ? entry->measure.value_or(QString()) : QString());
     frequency_ = numberPicker(editing ? entry->frequency : 1);
     severity_ = numberPicker(editing ? entry->severity : 1);

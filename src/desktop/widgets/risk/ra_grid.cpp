@@ -2,6 +2,7 @@
 
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
+#include "widgets/controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,7 @@ RaGrowingText::RaGrowingText(const QString& text, QWidget* parent) : QPlainTextE
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(document(), &QTextDocument::contentsChanged, this, [this] { fitHeight(); });
+    limitTypedText(this);
     // The height follows the font and padding the style sheet gives.
     ensurePolished();
     fitHeight();

@@ -5,6 +5,7 @@
 #include "desktop/widgets/kit/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
+#include "services/kit/seal_image.h"
 #include "services/sites/worker_profile_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -213,7 +214,7 @@ std::optional<QString> fetchSignatureBase64(const std::optional<QString>& url)
 {
     if (!url)
         return std::nullopt;
-    const std::optional<QByteArray> bytes = fetchImage(*url);
+    const std::optional<QByteArray> bytes = fetchImage(*url, SealImage::maxBytes);
     if (!bytes)
         return std::nullopt;
     return QString::fromLatin1(bytes->toBase64());

@@ -60,8 +60,9 @@ private:
 };
 
 // The signature image at a stored URL as standard base64, or nothing for a blank or
-// non-http(s) URL, any status but 200, a body that is not an image or is too large,
-// or a transport error. Blocking: run it off the UI thread.
+// non-http(s) URL, any status but 200, a body that is not an image or is larger than a
+// signature slot takes (SealImage::maxBytes, what its row's bound holds), or a transport
+// error. Blocking: run it off the UI thread.
 std::optional<QString> fetchSignatureBase64(const std::optional<QString>& url);
 
 } // namespace veltaro

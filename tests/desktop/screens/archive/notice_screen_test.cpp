@@ -17,6 +17,7 @@
 #include "support/wait.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "widgets/controls.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -325,6 +326,25 @@ TEST_F(NoticeBoard, TheImportanceListShowsItsThreeChoicesWithoutScrolling)
         }
     test::saveShot(popup, "notice_importance_list.png");
     box->hidePopup();
+}
+
+// A body pasted past what the server takes stops at the bound with the words that say so,
+// and the notice publishes whole.
+TEST_F(NoticeBoard, ABodyPastTheBoundStopsThereAndPublishes)
+{
+    auto board = openBoard();
+    board->startCreate();
+    NoticeEditor* editor = board->editor();
+    editor->titleField()->setText(QStringLiteral("긴 공지"));
+    editor->bodyField()->setFocus();
+    editor->bodyField()->insertPlainText(QString(TextBounds::documentText + 100, QChar(u'가'))); // as a paste
+    ASSERT_TRUE(
+        test::waitUntil([&] { return toastText(board.get()) == QStringLiteral("32,767자까지 입력할 수 있습니다"); }));
+    EXPECT_EQ(editor->bodyField()->toPlainText().size(), TextBounds::documentText);
+    test::saveShot(board->window(), "notice_body_at_bound.png");
+    editor->submitButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return board->notices().size() == 1; }));
+    EXPECT_EQ(board->notices().first().body.size(), TextBounds::documentText);
 }
 
 TEST_F(NoticeBoard, PublishingThreeFilesMovesTheGaugeAndClosesTheEditor)

@@ -3,6 +3,7 @@
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "desktop/screens/qr/qr_pick_dialog.h"
 #include "desktop/widgets/kit/sub_tab_bar.h"
+#include "platform/embedded/embedded_project.h"
 #include "platform/http/http_types.h"
 #include "services/kit/row_writes.h"
 #include "services/qr/qr_grid_service.h"
@@ -23,6 +24,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <optional>
 
 namespace veltaro {
 namespace {
@@ -229,6 +235,47 @@ TEST_F(QrCodeScreenTest, CardsMoveWithinAndBetweenBoards)
     showBoard(*screen, 0);
     EXPECT_TRUE(test::waitUntil([&] { return shownTitles(*screen) == QStringList{"구"}; }))
         << shownTitles(*screen).join(",").toStdString();
+}
+
+// Reads run beside writes and answer in any order: a reload that answers after a later one
+// does not bring back a card the later one no longer lists.
+TEST_F(QrCodeScreenTest, AReloadAnsweringAfterALaterOneIsDropped)
+{
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
+    addCard(site, "board", "영", 0);
+    addCard(site, "board", "구", 9);
+    auto screen = open();
+    showBoard(*screen, 1);
+    ASSERT_EQ(shownTitles(*screen), (QStringList{"구", "영"}));
+
+    std::atomic<bool> holdNext = true;
+    std::atomic<bool> read = false;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    sample.backend.intercept([&](const HttpRequest& r) -> std::optional<HttpResponse> {
+        if (test::methodOf(r) != "GET" || !test::isTableRequest(r, QrGridItem::table) || !holdNext.exchange(false))
+            return std::nullopt;
+        HttpResponse answer = sample.backend.project().send(r); // read now, handed back late
+        read = true;
+        released.wait();
+        return answer;
+    });
+    const auto choose = [&](const QrGridItem& item, const QString& entry) {
+        const std::unique_ptr<QMenu> menu(screen->cardMenu(item));
+        for (QAction* action : menu->actions())
+            if (action->text() == entry)
+                action->trigger();
+    };
+    const QList<QrGridItem> cards = screen->items();
+    choose(cards.first(), "삭제"); // its reload reads ["영"] and is held
+    ASSERT_TRUE(test::waitUntil([&] { return read.load(); }));
+    choose(cards.last(), "삭제"); // its reload answers none
+    const bool emptied = test::waitUntil([&] { return screen->emptyLabel()->isVisible(); });
+    release.set_value();
+    ASSERT_TRUE(emptied);
+    EXPECT_TRUE(test::settle());
+    sample.backend.intercept({});
+    EXPECT_EQ(shownTitles(*screen), QStringList{});
 }
 
 TEST_F(QrCodeScreenTest, AddedCardsAndTitles)

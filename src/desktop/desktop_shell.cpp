@@ -420,6 +420,7 @@ QWidget* Sidebar::buildMenu()
     column->addStretch();
     auto* scroll = new QScrollArea(this); // in place before setWidget polishes the list
     scroll->setObjectName(QStringLiteral("sidebarMenu"));
+    scroll->setFocusPolicy(Qt::NoFocus); // no stop of Tab: it would show no mark
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -207,6 +207,8 @@ QPushButton[kind="filled"]:disabled { background: @disabled; color: @hint; }
 QPushButton[kind="outlined"] { border: 1px solid @border; }
 QPushButton[kind="danger"] { color: @error; }
 QPushButton[kind="dangerFilled"] { background: @error; color: white; }
+QPushButton:focus { outline: 2px solid @primary; }
+QToolButton:focus { background: @primaryFaint; border: 1.5px solid @primary; border-radius: 6px; }
 QFrame[card="true"] { background: white; border-radius: 16px; }
 QDialog { background: white; }
 QDialog[role="darkWindow"] { background: black; }
@@ -248,6 +250,7 @@ QFrame#docListRow[focusWithin="true"] { background: @primaryTint; }
 QLabel[role="editorHeading"] { font-size: 18px; font-weight: 700; }
 QPushButton[role="editorSave"] { background: @accent; color: white; border-radius: 10px; padding: 8px 18px; font-weight: 600; }
 QPushButton[role="editorSave"]:disabled { background: @disabled; }
+QLabel[role="editorReadOnly"] { background: @errorBackground; color: @error; border-bottom: 1px solid @errorBorder; padding: 10px 16px; font-size: 14px; font-weight: 600; }
 QPushButton[role="editorAction"] { color: @accent; border: 1px solid @border; border-radius: 10px; padding: 8px 14px; font-weight: 600; }
 QPushButton[role="editorAction"]:disabled { color: @hint; }
 QLabel[role="editorNotice"] { color: @secondaryText; }
@@ -363,7 +366,7 @@ QWidget#sidebar QComboBox#siteScopeSelector {
   background: @sidebarActive; border: none; border-radius: 10px; padding: 9px 12px;
   color: white; font-size: 13px; min-height: 18px;
 }
-QWidget#sidebar QComboBox#siteScopeSelector:focus { border: none; }
+QWidget#sidebar QComboBox#siteScopeSelector:focus { border: 2px solid white; padding: 7px 10px; }
 QWidget#sidebar QComboBox#siteScopeSelector::drop-down { border: none; width: 24px; }
 QWidget#sidebar QComboBox#siteScopeSelector QAbstractItemView {
   background: @sidebarBottom; color: white; font-size: 13px; border: none; outline: none;
@@ -372,6 +375,7 @@ QWidget#sidebar QComboBox#siteScopeSelector QAbstractItemView {
 QWidget#sidebar QComboBox#siteScopeSelector QFrame { background: @sidebarBottom; border: none; }
 QWidget#sidebar QToolButton#logoutButton { border: none; background: transparent; border-radius: 8px; padding: 4px; }
 QWidget#sidebar QToolButton#logoutButton:hover { background: @sidebarPressed; }
+QWidget#sidebar QToolButton#logoutButton:focus { background: @sidebarPressed; border: 1.5px solid white; }
 QLabel[role="sidebarProduct"] { color: white; font-size: 17px; font-weight: 700; letter-spacing: 0.5px; }
 QLabel[role="sidebarTagline"] { color: @sidebarMuted; font-size: 12px; }
 QLabel[role="sidebarUserName"] { color: white; font-size: 13px; font-weight: 600; background: transparent; }
@@ -383,6 +387,7 @@ QLabel[role="sidebarUserRole"] { color: @sidebarMuted; font-size: 11px; backgrou
 // The daily check editor: the items table's cells, the result chips, the category cells.
 const char* const dailyCheckRules = R"(
 QFrame[role="dailyCheckCell"] { background: white; border: none; border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; }
+QFrame[role="dailyCheckCell"]:focus { border: 1.5px solid @primary; }
 QLabel[role="dailyCheckCategory"] { background: white; color: @formTitle; font-size: 12px; font-weight: 700; border: none;
   border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; padding: 4px; }
 QLabel[role="dailyCheckCategory"][tbm="true"] { background: @primaryFaint; }
@@ -488,6 +493,7 @@ QLabel[role="tbmSectionTitle"] { font-weight: 700; font-size: 14px; }
 QLabel[role="tbmLabelCell"] { border: 1px solid @border; background: @page; font-weight: 600; font-size: 13px; }
 QLabel[role="tbmCell"], QLineEdit[role="tbmCell"], QLineEdit[role="attendeeText"][look="grid"] {
   border: 1px solid @border; background: white; padding: 0 8px; }
+QLineEdit[role="tbmCell"]:focus, QLineEdit[role="attendeeText"][look="grid"]:focus { border: 1.5px solid @primary; }
 QPushButton[role="tbmCell"] { border: 1px solid @border; background: white; text-align: left; padding: 0 8px; }
 QPlainTextEdit[role="tbmCell"] { border: 1px solid @border; background: white; }
 QWidget#tbmCheckRow { border-bottom: 1px solid @border; }
@@ -639,7 +645,8 @@ QLabel[role="wpCell"], QFrame[role="wpCell"] { background: white; color: @formCe
 QLabel[role="wpPersonHead"] { background: @formLabelFill; color: @formCellText; border: 1px solid @formLine; font-size: 11px; }
 QLabel[role="wpGroupLabel"] { background: @formLabelFill; color: @formTitle; border: 1px solid @formLine; font-size: 12px;
   font-weight: 700; }
-QLineEdit[role="wpCellField"] { background: transparent; border: none; }
+QLineEdit[role="wpCellField"] { background: transparent; border: 1.5px solid transparent; }
+QLineEdit[role="wpCellField"]:focus { border-color: @primary; }
 QPlainTextEdit[role="wpField"] { background: white; border: 1px solid @formLine; border-radius: 0; }
 QLabel[role="wpHint"] { color: @libraryMuted; font-size: 11px; background: transparent; }
 QLabel[role="wpPdfAttached"] { color: @accent; font-size: 13px; font-weight: 600; background: transparent; }
@@ -647,6 +654,7 @@ QPushButton[role="wpAddButton"] { color: @accent; background: transparent; borde
 QPushButton[role="wpAddButton"]:hover { background: @libraryChosen; }
 QCheckBox[role="wpChoice"] { font-size: 10px; spacing: 2px; }
 QToolButton[role="wpAttachTick"] { border: none; background: transparent; font-size: 12px; color: @formCellText; }
+QToolButton[role="wpAttachTick"]:focus { background: @primaryFaint; border: 1px solid @primary; border-radius: 4px; }
 QLabel[role="wpLiftResult"], QLabel[role="wpLiftImpossible"] { background: @liftGround; padding: 8px; font-size: 11px;
   font-weight: 600; }
 QLabel[role="wpLiftResult"] { color: @liftPossible; }
@@ -823,7 +831,8 @@ QLabel[role="dailyGridNumber"], QLabel[role="dailyGridValue"], QLabel[role="dail
 QLabel[role="dailySealCell"] { color: @secondaryText; }
 QLineEdit[role="dailyGridCell"], QComboBox[role="dailyGridCell"], QPlainTextEdit[role="dailyGridText"] { border: none; border-radius: 0;
   border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; background: white; padding: 4px 6px; font-size: 13px; min-height: 26px; }
-QLineEdit[role="dailyGridCell"]:focus, QComboBox[role="dailyGridCell"]:focus, QPlainTextEdit[role="dailyGridText"]:focus { background: @primaryTint; }
+QLineEdit[role="dailyGridCell"]:focus, QComboBox[role="dailyGridCell"]:focus, QPlainTextEdit[role="dailyGridText"]:focus {
+  background: @primaryTint; border: 1.5px solid @primary; }
 QPushButton[role="dailyGridButton"] { border: none; border-radius: 0; border-right: 1px solid @formLine; border-bottom: 1px solid @formLine;
   background: white; font-size: 13px; padding: 4px; }
 QToolButton[role="dailyGridRemove"] { border: none; border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; background: white; color: @error; }
@@ -995,7 +1004,8 @@ QPushButton[raButton="outlined"][role="raDeleteSome"] { color: @error; }
 QLabel[role="raCopyTitle"] { font-size: 17px; font-weight: 700; }
 QFrame#raFormCell, QFrame#raSignCell, QFrame#raFormBox { border: 1px solid @formLine; background: white; }
 QFrame#raSignCell:hover { background: @formLabelFill; }
-QLineEdit[role="raFormField"] { border: none; background: transparent; color: @formCellText; font-size: 13px; }
+QLineEdit[role="raFormField"] { border: 1.5px solid transparent; background: transparent; color: @formCellText; font-size: 13px; }
+QLineEdit[role="raFormField"]:focus { border-color: @primary; }
 QPlainTextEdit[role="raFormCellText"] { border: none; background: transparent; color: @formCellText; font-size: 13px; }
 QLabel[role="raFormNumber"] { color: @formCellText; font-size: 11px; }
 QLabel[role="raSignEmpty"] { color: @formPlaceholder; font-size: 10.5pt; font-style: italic; }
@@ -1014,7 +1024,8 @@ QFrame[role="costCell"]:focus { border: 1.5px solid @primary; }
 QFrame[role="costShade"] { border: 1px solid @border; background: @page; }
 QFrame[role="costLevel1"] { border: 1px solid @border; background: @primaryTint; }
 QLabel[role="costLabel"] { font-size: 13px; font-weight: 600; color: @text; }
-QLineEdit[role="costField"] { border: none; background: transparent; font-size: 13px; color: @text; padding: 2px 4px; min-height: 22px; }
+QLineEdit[role="costField"] { border: 1.5px solid transparent; border-radius: 4px; background: transparent; font-size: 13px; color: @text; padding: 2px 4px; min-height: 22px; }
+QLineEdit[role="costField"]:focus { border-color: @primary; }
 QLabel[role="costSum"] { font-size: 13px; color: @text; }
 QLabel[role="costSumBold"] { font-size: 13px; font-weight: 600; color: @text; }
 QLabel[role="costLevel1Label"], QLabel[role="costLevel2Label"] { font-size: 14px; font-weight: 600; color: @text; }
@@ -1022,6 +1033,7 @@ QLabel[role="costLevel3Label"] { font-size: 14px; color: @text; }
 QLabel[role="costLevel4Label"] { font-size: 12px; color: @text; }
 QLabel[role="costTitle"] { font-size: 19px; font-weight: 700; color: @text; }
 QLineEdit[role="costTitleField"] { font-size: 19px; font-weight: 700; background: white; border: 1px solid @border; border-radius: 6px; padding: 2px; }
+QLineEdit[role="costTitleField"]:focus { border: 1.5px solid @primary; }
 QLabel[role="costNote"] { font-size: 12px; color: @secondaryText; }
 QLabel[role="costSite"] { font-size: 14px; color: @text; }
 QLabel[role="costSealMark"] { font-size: 12px; color: @hint; }
@@ -1032,7 +1044,7 @@ QFrame[role="costDetailShade"] { border: none; border-right: 1px solid @border; 
 QLineEdit[role="costDetailField"] { border: 1px solid @border; border-radius: 4px; background: white; font-size: 13px; color: @text; padding: 2px 4px; min-height: 22px; }
 QLineEdit[role="costDetailField"]:focus { border-color: @primary; }
 QLineEdit[role="costField"][error="true"], QLineEdit[role="costTitleField"][error="true"], QLineEdit[role="costDetailField"][error="true"] { border: 1.5px solid @error; }
-QLabel[role="costFieldNote"] { color: @error; background: @errorBackground; border: 1px solid @error; border-radius: 4px; padding: 3px 6px; font-size: 12px; }
+QLabel[role="costFieldNote"] { color: @error; font-size: 12px; padding: 2px 0px; }
 QPushButton[role="costDetailDate"], QPushButton[role="costDetailNoDate"] { border: none; background: transparent; font-size: 13px; color: @text; }
 QPushButton[role="costDetailNoDate"] { color: @hint; }
 QFrame[role="costDetailHead"] { background: @primary; }
@@ -1082,6 +1094,7 @@ QLabel[role="raGradeLow"] { color: @gradeLow; }
 QFrame#raRegularRow, QFrame#raSusiRow { border-bottom: 1px solid @border; }
 QFrame#raWorkTypeRow { background: white; border-bottom: 1px solid @border; }
 QLineEdit#raGridLine { font-size: 12px; border: 1px solid @border; border-radius: 6px; padding: 4px; background: white; }
+QLineEdit#raGridLine:focus { border: 1.5px solid @primary; }
 QListWidget#raSusiCopyList::item { border-bottom: 1px solid @border; padding: 8px; }
 QPushButton[role="raDangerText"] { color: @error; }
 QCheckBox[role="raCheckText"] { font-size: 14px; }
@@ -1203,6 +1216,7 @@ QLabel[role="eduLabelCell"] { background: @formLabelFill; color: @text; font-siz
 QLabel[role="eduGuideCell"] { background: white; color: @secondaryText; font-size: 12px;
   border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; padding: 2px 4px; }
 QFrame[role="eduValueCell"] { background: white; border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; }
+QFrame[role="eduValueCell"]:focus { border: 1.5px solid @primary; }
 QLineEdit[role="eduCellInput"] { border: 1px solid @border; border-radius: 4px; background: white; font-size: 13px;
   color: @text; padding: 3px 4px; }
 QLineEdit[role="eduCellInput"]:focus { border: 1.5px solid @accent; }

@@ -304,6 +304,9 @@ QScrollArea* plainScrollArea(QWidget* content)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // No stop of Tab, which would show no mark on it: what it holds is, and the keys they
+    // leave still scroll it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
     return scroll;
 }

@@ -70,7 +70,7 @@ void openOnEnterOrSpace(QWidget* cell, std::function<void()> open);
 // Ctrl+S anywhere in `scope`'s window presses `save` while `scope` and the button are shown
 // and the button is enabled: the same path, and the same refusals, as a click.
 void pressOnSaveKey(QWidget* scope, QAbstractButton* save);
-// A frameless scroll area that sizes `content` to its width.
+// A frameless scroll area that sizes `content` to its width; no stop of Tab itself.
 QScrollArea* plainScrollArea(QWidget* content);
 
 } // namespace veltaro

@@ -9,12 +9,15 @@
 #include "services/kit/revision_counter.h"
 #include "services/sites/site_service.h"
 #include "support/fake_shell_session.h"
+#include "support/focus_marks.h"
+#include "support/keys.h"
 #include "support/memory_preferences.h"
 #include "support/photo_test_files.h"
 #include "support/site_values.h"
 #include "support/wait.h"
 #include "theme/app_colors.h"
 #include "widgets/elided_label.h"
+#include "widgets/reading_order.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -206,6 +209,23 @@ TEST_F(ShellTest, MenuEntriesDrawTheirStateAndKeepLongNamesInside)
     EXPECT_GT(narrow.sizeHint().width(), 160);
     EXPECT_GT(inkIn(cut, QRect(44, 0, 90, cut.height())).alpha(), 0) << "the start of the name shows";
     EXPECT_EQ(inkIn(cut, QRect(160 - 13, 0, 13, cut.height())).alpha(), 0) << "nothing in the right padding";
+}
+
+// Where Tab goes past a page's last control: the site selector and the sign-out show that
+// they hold the focus, on the sidebar's dark ground.
+TEST_F(ShellTest, TheSidebarsControlsShowTheFocus)
+{
+    open(profile(UserRole::admin), "/desktop");
+    ASSERT_TRUE(waitForSites());
+    ASSERT_TRUE(test::settle());
+    test::showActive(router.view());
+    const QList<QWidget*> stops = readingOrderStops(sidebar());
+    ASSERT_TRUE(stops.contains(selector()));
+    auto* logout = sidebar()->findChild<QToolButton*>(QStringLiteral("logoutButton"));
+    ASSERT_TRUE(logout && stops.contains(logout));
+    for (QWidget* stop : stops)
+        EXPECT_TRUE(test::showsFocus(stop, stop == selector() ? static_cast<QWidget*>(logout) : selector(), true))
+            << stop->objectName().toStdString() << " shows no focus";
 }
 
 TEST_F(ShellTest, SiteManagerSeesTheirMenuWithoutSelector)

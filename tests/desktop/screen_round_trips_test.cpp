@@ -180,7 +180,8 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
     ASSERT_TRUE(editor);
     print("TBM editor open");
     EXPECT_EQ(waves().waves(), 1) << sentList();
-    EXPECT_EQ(waves().requests(), 3) << sentList();
+    // Its three child lists and the account, read again with them for its rights.
+    EXPECT_EQ(waves().requests(), 4) << sentList();
 
     waves().reset();
     editor->saveButton()->click();

@@ -57,6 +57,12 @@ double parse(const QString& typed)
     return ok && std::isfinite(value) ? value : 0;
 }
 
+double acceptedWon(const QString& typed) { return wonRefusal(typed).isEmpty() ? parse(typed) : 0; }
+
+double acceptedQuantity(const QString& typed) { return quantityRefusal(typed).isEmpty() ? parse(typed) : 0; }
+
+double acceptedRate(const QString& typed) { return rateRefusal(typed).isEmpty() ? parse(typed) : 0; }
+
 QString plainNumber(double value) { return inRange(value) ? QString::number(value, 'g', 15) : outOfRange; }
 
 QString wonRefusal(const QString& typed)

@@ -34,6 +34,11 @@ QString won(double amount);
 QString wonOrBlank(std::optional<double> amount);
 // A typed number: commas removed, ends trimmed, an integer or a decimal; 0 when it is none.
 double parse(const QString& typed);
+// A typed amount, quantity or rate as sums count it: parse(typed), and 0 while its refusal
+// (wonRefusal, quantityRefusal, rateRefusal) refuses it, so a refused "-5" is never summed.
+double acceptedWon(const QString& typed);
+double acceptedQuantity(const QString& typed);
+double acceptedRate(const QString& typed);
 // A plain decimal without trailing zeros: 45 -> "45", 12.5 -> "12.5"; outOfRange beyond
 // ±maxWon or for no finite number.
 QString plainNumber(double value);

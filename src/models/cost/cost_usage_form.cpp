@@ -93,7 +93,10 @@ QString CostHeaderForm::yearMonth() const
     return QStringLiteral("20") + twoDigits(year) + QLatin1Char('-') + twoDigits(month);
 }
 
-double CostHeaderForm::baseAmount() const { return parse(appropriatedAmount) * (parse(progressRate) / 100.0); }
+double CostHeaderForm::baseAmount() const
+{
+    return costmoney::acceptedWon(appropriatedAmount) * (costmoney::acceptedRate(progressRate) / 100.0);
+}
 
 QString amountCell(double amount) { return amount == 0 ? QString() : costmoney::grouped(amount); }
 

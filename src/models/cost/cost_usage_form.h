@@ -24,7 +24,7 @@ struct CostHeaderForm {
 
     // "20" + year + "-" + month, each trimmed and given leading zeros to two characters.
     QString yearMonth() const;
-    // 계상금액 × 누계공정율 / 100 as typed.
+    // 계상금액 × 누계공정율 / 100 as typed; a figure its field refuses counts as none.
     double baseAmount() const;
 };
 

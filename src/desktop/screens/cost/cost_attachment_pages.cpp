@@ -138,6 +138,7 @@ CostAttachmentPage::CostAttachmentPage(CostLedger ledger, int pageIndex, QString
         parent),
       ledger_(std::move(ledger)), id_(std::move(id)), pageIndex_(pageIndex)
 {
+    writesTo(ledger_.table);
 }
 
 void CostAttachmentPage::buildPage(const QString& heading, QWidget* preview, AttachmentListPanel* panel, int panelWidth,

@@ -1,17 +1,15 @@
 #include "desktop/screens/cost/cost_detail_page.h"
 
 #include "desktop/desktop_router.h"
-#include "desktop/screens/cost/env_cost_write_screen.h"
-#include "desktop/screens/cost/safety_health_cost_write_screen.h"
+#include "desktop/screens/cost/cost_detail_rows.h"
 #include "desktop/widgets/cost/money_field.h"
 #include "desktop/widgets/kit/form_sheet.h"
 #include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/lazy_rows.h"
 #include "desktop/widgets/kit/shc_page_nav.h"
 #include "models/cost/cost_money.h"
 #include "models/sites/site.h"
-#include "platform/async/together.h"
 #include "platform/clock/clock.h"
-#include "services/cost/cost_statement_services.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -21,10 +19,8 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,150 +33,8 @@ namespace veltaro {
 
 namespace {
 constexpr int kGroupWidth = 150;
-constexpr int kDateWidth = 96;
-constexpr int kPriceWidth = 104;
-constexpr int kQuantityWidth = 64;
-constexpr int kAmountWidth = 120;
-constexpr int kNoteWidth = 120;
-constexpr int kBinWidth = 36;
-constexpr int kLineHeight = 46;
 constexpr int kPageWidth = 960;
-constexpr int kCellInset = 4;
-
-QLineEdit* lineField(Qt::Alignment alignment)
-{
-    auto* field = new QLineEdit;
-    setRole(field, "costDetailField");
-    field->setAlignment(alignment | Qt::AlignVCenter);
-    return field;
-}
-
-CostNumberField* numberField(CostNumberField::Kind kind, Qt::Alignment alignment)
-{
-    auto* field = new CostNumberField(kind);
-    setRole(field, "costDetailField");
-    field->setAlignment(alignment | Qt::AlignVCenter);
-    return field;
-}
-
 } // namespace
-
-// The line rows of one group, each made only when its place comes into view (or is asked
-// for): a page of 200 lines opens with the rows a screen shows, not with 200 rows of
-// controls. The places of the others are kept, so the page scrolls as if all were there.
-class DetailLineRows : public QWidget {
-public:
-    explicit DetailLineRows(std::function<DetailLineRow*(int key)> make) : make_(std::move(make))
-    {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-
-    const QList<int>& keys() const { return keys_; }
-    QSize sizeHint() const override { return {0, int(keys_.size()) * kLineHeight}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-    void append(int key)
-    {
-        keys_.append(key);
-        updateGeometry();
-    }
-    void remove(int key)
-    {
-        const qsizetype at = keys_.indexOf(key);
-        if (at < 0)
-            return;
-        keys_.removeAt(at);
-        if (DetailLineRow* row = made_.take(key)) {
-            // The bin that asked is the row's own: it goes once the click has ended.
-            row->hide();
-            row->deleteLater();
-        }
-        for (qsizetype i = at; i < keys_.size(); ++i)
-            place(keys_[i], int(i));
-        updateGeometry();
-    }
-    DetailLineRow* rowOf(int key)
-    {
-        if (DetailLineRow* row = made_.value(key))
-            return row;
-        const qsizetype at = keys_.indexOf(key);
-        if (at < 0)
-            return nullptr;
-        DetailLineRow* row = make_(key);
-        row->setParent(this);
-        made_.insert(key, row);
-        place(key, int(at));
-        chainFocus(int(at));
-        row->show();
-        return row;
-    }
-    // Makes the rows within a screen of what the page shows now.
-    void makeShown()
-    {
-        // Not before the layout has given the rows their height: what shows before that says
-        // nothing about what the page will show.
-        if (!isVisible() || keys_.isEmpty() || height() != sizeHint().height())
-            return;
-        const QRect shown = visibleRegion().boundingRect();
-        if (shown.isEmpty())
-            return;
-        const int reach = qMax(shown.height(), 600);
-        const int first = qMax(0, (shown.top() - reach) / kLineHeight);
-        const int last = qMin(int(keys_.size()) - 1, (shown.bottom() + reach) / kLineHeight);
-        for (int i = first; i <= last; ++i)
-            rowOf(keys_[i]);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        for (qsizetype i = 0; i < keys_.size(); ++i)
-            place(keys_[i], int(i));
-        makeShown();
-    }
-    void showEvent(QShowEvent* event) override
-    {
-        QWidget::showEvent(event);
-        makeShown();
-    }
-
-private:
-    void place(int key, int index)
-    {
-        if (DetailLineRow* row = made_.value(key))
-            row->setGeometry(0, index * kLineHeight, width(), kLineHeight);
-    }
-    // Tab goes through the rows in their order, whenever each was made.
-    void chainFocus(int index)
-    {
-        const auto cells = [](DetailLineRow* row) {
-            return QList<QWidget*>{row->dateButton, row->description, row->unitPrice,
-                                   row->quantity,   row->note,        row->bin};
-        };
-        const auto link = [](QWidget* after, const QList<QWidget*>& widgets) {
-            for (QWidget* w : widgets) {
-                QWidget::setTabOrder(after, w);
-                after = w;
-            }
-        };
-        DetailLineRow* row = made_.value(keys_[index]);
-        for (int i = index - 1; i >= 0; --i)
-            if (DetailLineRow* before = made_.value(keys_[i])) {
-                link(before->bin, cells(row));
-                break;
-            }
-        for (qsizetype i = index + 1; i < keys_.size(); ++i)
-            if (DetailLineRow* after = made_.value(keys_[i])) {
-                link(row->bin, cells(after));
-                break;
-            }
-    }
-
-    std::function<DetailLineRow*(int key)> make_;
-    QList<int> keys_;
-    QHash<int, DetailLineRow*> made_;
-};
 
 struct CostDetailPage::GroupBand {
     QFrame* head = nullptr;
@@ -189,96 +43,23 @@ struct CostDetailPage::GroupBand {
     QLabel* recorded = nullptr;
     QLabel* chip = nullptr;
     QLabel* empty = nullptr;
-    DetailLineRows* rows = nullptr;
+    // The group's lines, in the order of their rows.
+    QList<int> keys;
+    LazyRows* rows = nullptr;
+
+    DetailLineRow* rowOf(int key) const { return static_cast<DetailLineRow*>(rows->rowAt(int(keys.indexOf(key)))); }
     QPushButton* add = nullptr;
 };
 
-// A stored figure out of range shows as a dash and so does the amount made of it.
+// A stored figure out of range shows as a dash and so does the amount made of it; a figure
+// its field refuses counts as none.
 double CostDetailPage::Line::amount() const
 {
     if (unitPrice == costmoney::outOfRange || quantity == costmoney::outOfRange)
         return std::numeric_limits<double>::quiet_NaN();
-    return costmoney::parse(unitPrice) * costmoney::parse(quantity);
-}
-
-// ---- DetailLineRow ----
-
-// The row paints its own grid (a rule right of each cell and below the row, the amount cell
-// shaded): 200 lines are 200 rows of seven controls, not of fourteen framed widgets.
-DetailLineRow::DetailLineRow(const CostDetailPage::Line& line, bool plainCells, QWidget* parent) : QWidget(parent)
-{
-    setFixedHeight(kLineHeight);
-    const Qt::Alignment text = plainCells ? Qt::AlignLeft : Qt::AlignHCenter;
-    const Qt::Alignment number = plainCells ? Qt::AlignRight : Qt::AlignHCenter;
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 2, 0, 3);
-    row->setSpacing(0);
-    const auto addCell = [row](QWidget* content, int width) {
-        row->addSpacing(kCellInset);
-        if (width > 0)
-            content->setFixedWidth(width - 2 * kCellInset - 1);
-        row->addWidget(content, width > 0 ? 0 : 1);
-        row->addSpacing(kCellInset + 1);
-        return content;
-    };
-
-    dateButton = new QPushButton;
-    dateButton->setCursor(Qt::PointingHandCursor);
-    showDate(line.usedDate);
-    addCell(dateButton, kDateWidth);
-
-    description = lineField(text);
-    description->setText(line.description);
-    description->setCursorPosition(0); // a text longer than its cell shows its start
-    addCell(description, 0);
-
-    unitPrice = numberField(plainCells ? CostNumberField::Kind::typedWon : CostNumberField::Kind::won, number);
-    unitPrice->setText(line.unitPrice);
-    addCell(unitPrice, kPriceWidth);
-
-    quantity = numberField(CostNumberField::Kind::quantity, number);
-    quantity->setText(line.quantity);
-    addCell(quantity, kQuantityWidth);
-
-    amount = styledLabel(QString(), "costSum");
-    amount->setAlignment(number | Qt::AlignVCenter);
-    addCell(amount, kAmountWidth);
-
-    note = lineField(text);
-    note->setText(line.note);
-    note->setCursorPosition(0);
-    addCell(note, kNoteWidth);
-
-    bin = new QToolButton;
-    bin->setIcon(kitIcon(KitIcon::bin, AppColors::error, 18));
-    bin->setAutoRaise(true);
-    bin->setToolTip(QStringLiteral("삭제"));
-    bin->setCursor(Qt::PointingHandCursor);
-    keepOffTypingPath(bin);
-    addCell(bin, kBinWidth);
-}
-
-void DetailLineRow::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    const QRect shade(amount->x() - kCellInset, 0, amount->width() + 2 * kCellInset, height() - 1);
-    painter.fillRect(shade, AppColors::pageBackground);
-    painter.setPen(AppColors::border);
-    for (const QWidget* cell :
-         {static_cast<QWidget*>(dateButton), static_cast<QWidget*>(description), static_cast<QWidget*>(unitPrice),
-          static_cast<QWidget*>(quantity), static_cast<QWidget*>(amount), static_cast<QWidget*>(note),
-          static_cast<QWidget*>(bin)}) {
-        const int x = cell->geometry().right() + kCellInset + 1;
-        painter.drawLine(x, 0, x, height() - 1);
-    }
-    painter.drawLine(0, height() - 1, width() - 1, height() - 1);
-}
-
-void DetailLineRow::showDate(const std::optional<QDate>& date)
-{
-    dateButton->setText(date ? date->toString(QStringLiteral("MM-dd")) : QStringLiteral("날짜"));
-    setRole(dateButton, date ? "costDetailDate" : "costDetailNoDate");
+    if (!shown)
+        return costmoney::parse(unitPrice) * costmoney::parse(quantity);
+    return costmoney::acceptedWon(unitPrice) * costmoney::acceptedQuantity(quantity);
 }
 
 // ---- CostDetailPage ----
@@ -293,6 +74,7 @@ CostDetailPage::CostDetailPage(CostDetailSetup setup, QString id, QWidget* paren
         parent),
       setup_(std::move(setup)), id_(std::move(id))
 {
+    writesTo(setup_.ledger.table);
     // The frame stands before the lines are read, so the way back is there also when they
     // cannot be.
     auto* page = new QWidget;
@@ -359,11 +141,14 @@ QWidget* CostDetailPage::buildTable()
         label->setAlignment(Qt::AlignCenter);
         return label;
     };
-    const QList<std::pair<QString, int>> heads{
-        {QStringLiteral("항목"), kGroupWidth},    {QStringLiteral("사용일자"), kDateWidth},
-        {QStringLiteral("사용내역"), 0},          {QStringLiteral("단가"), kPriceWidth},
-        {QStringLiteral("수량"), kQuantityWidth}, {QStringLiteral("금액"), kAmountWidth},
-        {QStringLiteral("비고"), kNoteWidth},     {QString(), kBinWidth}};
+    const QList<std::pair<QString, int>> heads{{QStringLiteral("항목"), kGroupWidth},
+                                               {QStringLiteral("사용일자"), detailgrid::dateWidth},
+                                               {QStringLiteral("사용내역"), 0},
+                                               {QStringLiteral("단가"), detailgrid::priceWidth},
+                                               {QStringLiteral("수량"), detailgrid::quantityWidth},
+                                               {QStringLiteral("금액"), detailgrid::amountWidth},
+                                               {QStringLiteral("비고"), detailgrid::noteWidth},
+                                               {QString(), detailgrid::binWidth}};
     for (const auto& [text, width] : heads) {
         QLabel* label = caption(text);
         if (width > 0)
@@ -377,9 +162,12 @@ QWidget* CostDetailPage::buildTable()
     for (const CostDetailOpening::Group& group : std::as_const(groups_))
         bandsLayout_->addWidget(buildBand(group));
     column->addLayout(bandsLayout_);
+    // A line of no group still counts in the sums and is saved again.
     for (const Line& line : std::as_const(lines_))
-        if (GroupBand* band = bands_.value(line.group))
-            band->rows->append(line.key); // a line of no group still counts in the sums and is saved again
+        if (GroupBand* band = bands_.value(line.group)) {
+            band->keys.append(line.key);
+            band->rows->append();
+        }
 
     grandRow_ = new QFrame;
     grandRow_->setFixedHeight(44);
@@ -425,10 +213,14 @@ QWidget* CostDetailPage::buildBand(const CostDetailOpening::Group& group)
     auto* lines = new QVBoxLayout;
     lines->setSpacing(0);
     band->empty = styledLabel(setup_.emptyGroup, "costDetailEmpty");
-    band->empty->setFixedHeight(kLineHeight);
+    band->empty->setFixedHeight(detailgrid::lineHeight);
     band->empty->setAlignment(Qt::AlignCenter);
     lines->addWidget(band->empty);
-    band->rows = new DetailLineRows([this](int key) { return makeRow(key); });
+    band->rows = new LazyRows(
+        [band, this](int index) -> QWidget* {
+            return index < band->keys.size() ? makeRow(band->keys.at(index)) : nullptr;
+        },
+        detailgrid::lineHeight);
     lines->addWidget(band->rows);
     band->add = new QPushButton(kitIcon(KitIcon::add, AppColors::primary, 16), QStringLiteral("새 항목"));
     band->add->setCursor(Qt::PointingHandCursor);
@@ -501,8 +293,9 @@ void CostDetailPage::addLine(int group)
     line.group = group;
     lines_.append(line);
     if (GroupBand* band = bands_.value(group)) {
-        band->rows->append(line.key);
-        band->rows->rowOf(line.key);
+        band->keys.append(line.key);
+        band->rows->append();
+        band->rowOf(line.key);
     }
     refreshSums();
 }
@@ -512,7 +305,10 @@ void CostDetailPage::removeLine(int key)
     lines_.removeIf([key](const Line& line) { return line.key == key; });
     rows_.remove(key);
     for (GroupBand* band : std::as_const(bands_))
-        band->rows->remove(key);
+        if (const qsizetype at = band->keys.indexOf(key); at >= 0) {
+            band->keys.removeAt(at);
+            band->rows->removeAt(int(at));
+        }
     refreshSums();
 }
 
@@ -571,7 +367,7 @@ void CostDetailPage::refreshSums()
         band->chip->setText(match ? QStringLiteral("정상") : QStringLiteral("불일치"));
         setRole(band->chip, match ? "costChipMatch" : "costChipMismatch");
         setRole(band->head, match ? "costDetailGroup" : "costDetailGroupMismatch");
-        band->empty->setVisible(band->rows->keys().isEmpty());
+        band->empty->setVisible(band->keys.isEmpty());
     }
     double grandSub = 0;
     for (const Line& line : std::as_const(lines_)) {
@@ -604,6 +400,7 @@ CostDetailPage::Line CostDetailPage::lineOf(const CostDetailLine& stored)
     line.note = stored.note.value_or(QString());
     const bool shown = std::any_of(groups_.cbegin(), groups_.cend(),
                                    [&](const CostDetailOpening::Group& g) { return g.number == stored.group; });
+    line.shown = shown;
     const auto numberText = [&](const std::optional<double>& value, bool grouped) -> QString {
         if (!value || (!setup_.plainCells && *value == 0))
             return {};
@@ -639,7 +436,7 @@ bool CostDetailPage::refusesInput()
         const QString quantity = costmoney::quantityRefusal(line.quantity);
         if (price.isEmpty() && quantity.isEmpty())
             continue;
-        DetailLineRow* row = band->rows->rowOf(line.key);
+        DetailLineRow* row = band->rowOf(line.key);
         QLineEdit* field = price.isEmpty() ? static_cast<QLineEdit*>(row->quantity) : row->unitPrice;
         scroll_->ensureWidgetVisible(field);
         return refuseFirstField(this, {{field, price.isEmpty() ? quantity : price}});
@@ -694,111 +491,10 @@ QList<DetailLineRow*> CostDetailPage::rowsOf(int group) const
     GroupBand* band = bands_.value(group);
     if (!band)
         return rows;
-    for (const int key : band->rows->keys())
-        rows.append(band->rows->rowOf(key));
+    for (const int key : band->keys)
+        rows.append(band->rowOf(key));
     return rows;
 }
-
-// ---- the two ledgers ----
-
-namespace {
-template <typename Item>
-CostDetailLine detailLineOf(const Item& item, int group)
-{
-    CostDetailLine line;
-    static_cast<CostLineFields&>(line) = item;
-    line.group = group;
-    return line;
-}
-
-template <typename Item>
-QList<Item> itemsOf(const QList<CostDetailLine>& lines, int Item::*number)
-{
-    QList<Item> items;
-    for (const CostDetailLine& line : lines) {
-        Item item;
-        static_cast<CostLineFields&>(item) = line;
-        item.id.clear();
-        item.*number = line.group;
-        items.append(item);
-    }
-    return items;
-}
-
-CostDetailSetup shcSetup()
-{
-    return {.ledger = SafetyHealthCostWriteScreen::ledger(),
-            .heading = QStringLiteral("상세내역서"),
-            .detailWord = QStringLiteral("상세"),
-            .recordedWord = QStringLiteral("금월"),
-            .emptyGroup = QStringLiteral("이번 달 사용 내역 없음"),
-            .plainCells = true,
-            .open =
-                [](const QString& id) {
-                    // The statement and its lines at once: one round trip.
-                    SafetyHealthCost statement;
-                    QList<SafetyHealthCostItem> items;
-                    runTogether({[&] { statement = SafetyHealthCostService::getById(id); },
-                                 [&] { items = SafetyHealthCostService::listItems(id); }});
-                    CostDetailOpening opening;
-                    opening.title = costmoney::titleYearMonth(statement.yearMonth)
-                                    + QStringLiteral(" 산업안전보건관리비 상세내역서");
-                    for (int n = 1; n <= 9; ++n)
-                        opening.groups.append(
-                            {n,
-                             n <= statement.categoryNames.size()
-                                 ? QString::number(n) + QStringLiteral(". ") + statement.categoryNames[n - 1]
-                                 : QStringLiteral("항목 ") + QString::number(n),
-                             statement.monthAmount(n)});
-                    for (const SafetyHealthCostItem& item : items)
-                        opening.lines.append(detailLineOf(item, item.categoryNo));
-                    return opening;
-                },
-            .replace =
-                [](const QString& id, const QList<CostDetailLine>& lines) {
-                    SafetyHealthCostService::saveItems(id, itemsOf(lines, &SafetyHealthCostItem::categoryNo));
-                }};
-}
-
-CostDetailSetup envSetup()
-{
-    return {.ledger = EnvCostWriteScreen::ledger(),
-            .heading = QStringLiteral("세부내역서"),
-            .detailWord = QStringLiteral("세부"),
-            .recordedWord = QStringLiteral("금회"),
-            .emptyGroup = QStringLiteral("내역 없음"),
-            .plainCells = false,
-            .open =
-                [](const QString& id) {
-                    EnvironmentalCost statement;
-                    QList<EnvCostItem> items;
-                    runTogether({[&] { statement = EnvironmentalCostService::getById(id); },
-                                 [&] { items = EnvironmentalCostService::listItems(id); }});
-                    CostDetailOpening opening;
-                    opening.title = QStringLiteral("환경관리비 세부내역서");
-                    for (int leaf = 0; leaf < EnvironmentalCost::leafCount; ++leaf)
-                        opening.groups.append({leaf, envLeafLabel(leaf), statement.leafMonth(leaf)});
-                    for (const EnvCostItem& item : items)
-                        opening.lines.append(detailLineOf(item, item.leafNo));
-                    return opening;
-                },
-            .replace =
-                [](const QString& id, const QList<CostDetailLine>& lines) {
-                    EnvironmentalCostService::saveItems(id, itemsOf(lines, &EnvCostItem::leafNo));
-                }};
-}
-} // namespace
-
-SafetyHealthCostDetailScreen::SafetyHealthCostDetailScreen(QString id, QWidget* parent)
-    : CostDetailPage(shcSetup(), std::move(id), parent)
-{
-}
-
-EnvCostDetailScreen::EnvCostDetailScreen(QString id, QWidget* parent)
-    : CostDetailPage(envSetup(), std::move(id), parent)
-{
-}
-
 } // namespace veltaro
 
 #include "moc_cost_detail_page.cpp"

@@ -23,7 +23,7 @@ namespace veltaro {
 
 class CostNumberField;
 class DetailLineRow;
-class DetailLineRows;
+class LazyRows;
 class ShcPageNav;
 
 // One detail line as both ledgers store it: the shared fields and the group it belongs to
@@ -70,6 +70,8 @@ public:
         int group = 0;
         std::optional<QDate> usedDate;
         QString description, unitPrice, quantity, note;
+        // In a group the page shows; a line of none keeps its figures as stored, unchecked.
+        bool shown = true;
         double amount() const;
     };
 
@@ -152,11 +154,16 @@ public:
     QLabel* amount = nullptr;
     QLineEdit* note = nullptr;
     QToolButton* bin = nullptr;
+    // Why the price or the quantity is refused, under the cells while one is.
+    QLabel* refusalNote = nullptr;
 
     void showDate(const std::optional<QDate>& date);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* cells_ = nullptr;
 };
 
 class SafetyHealthCostDetailScreen : public CostDetailPage {

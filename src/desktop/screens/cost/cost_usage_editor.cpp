@@ -31,14 +31,25 @@ namespace {
 constexpr int kFormWidth = 760;
 constexpr int kCellHeight = 38;
 
-QWidget* cellFrame(QWidget* content, const char* role, int margin = 6)
+// A table cell: `content` in a row, between `lead` ("1. ") and `unit` ("원") when given;
+// under the row, the reason a number in it is refused takes the cell's own space.
+QWidget* cellFrame(QWidget* content, const char* role, int margin = 6, QWidget* unit = nullptr, QWidget* lead = nullptr)
 {
     auto* frame = new QFrame;
     setRole(frame, role);
     frame->setMinimumHeight(kCellHeight);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(margin, 2, margin, 2);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(margin, 2, margin, 2);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    if (lead)
+        row->addWidget(lead);
     row->addWidget(content);
+    if (unit)
+        row->addWidget(unit);
+    column->addLayout(row, 1);
+    if (auto* field = qobject_cast<CostNumberField*>(content))
+        addRefusalNote(column, {field});
     return frame;
 }
 
@@ -69,6 +80,7 @@ CostUsageEditor::CostUsageEditor(CostLedger ledger, std::optional<QString> id, Q
         parent),
       ledger_(std::move(ledger)), round_(std::move(round))
 {
+    writesTo(ledger_.table);
     reviewer_ = cellField(QStringLiteral("성명"));
     reviewerSeal_ = new SealCell;
 }
@@ -82,7 +94,10 @@ QWidget* CostUsageEditor::labelCell(const QString& text, const char* role)
     return cellFrame(label, role);
 }
 
-QWidget* CostUsageEditor::fieldCell(QLineEdit* field) { return cellFrame(field, "costCell"); }
+QWidget* CostUsageEditor::fieldCell(QLineEdit* field, QWidget* unit, QWidget* lead)
+{
+    return cellFrame(field, "costCell", 6, unit, lead);
+}
 
 QWidget* CostUsageEditor::readOnlyCell(QLabel* label, const char* role)
 {
@@ -103,8 +118,12 @@ QLineEdit* CostUsageEditor::moneyField()
 QWidget* CostUsageEditor::titleRow(const QString& titleTail)
 {
     auto* host = new QWidget;
-    auto* row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 8, 0, 0);
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
     row->addStretch(1);
     const auto yearOrMonth = [](CostNumberField::Kind kind) {
         auto* field = new CostNumberField(kind);
@@ -123,6 +142,7 @@ QWidget* CostUsageEditor::titleRow(const QString& titleTail)
     row->addWidget(month_);
     row->addWidget(styledLabel(titleTail, "costTitle"));
     row->addStretch(1);
+    addRefusalNote(column, {year_, month_}, Qt::AlignHCenter);
     return host;
 }
 
@@ -147,11 +167,10 @@ QWidget* CostUsageEditor::headerTable()
             header_[i] = rate;
         } else
             header_[i] = cellField();
-        QWidget* value = fieldCell(header_[i]);
-        if (money || i == progressRate) {
-            auto* suffix = styledLabel(money ? QStringLiteral("원") : QStringLiteral("%"), "costSum");
-            value->layout()->addWidget(suffix);
-        }
+        QWidget* value =
+            fieldCell(header_[i], money || i == progressRate
+                                      ? styledLabel(money ? QStringLiteral("원") : QStringLiteral("%"), "costSum")
+                                      : nullptr);
         if (i == progressRate)
             connect(header_[i], &QLineEdit::textChanged, this, [this] { refreshSums(); });
         grid->addWidget(labelCell(labels[i]), i / 2, (i % 2) * 2);
@@ -332,7 +351,8 @@ EnsureId statementIdKept(const QString& id)
 void CostUsageEditor::output()
 {
     const std::optional<QString> id = docId();
-    if (id && (refusesWrites() || refusesInput()))
+    // A refused figure is never printed, stored or not.
+    if ((id && refusesWrites()) || refusesInput())
         return;
     const QSet<int> disabled = id ? QSet<int>() : QSet<int>{1, 2, 3};
     const std::optional<OutputSectionResult> chosen = showOutputSectionDialog(this, disabled, ledger_.pageLabels);

@@ -33,6 +33,7 @@ struct CostLedger {
     QString docName;        // "산업안전보건관리비": the archive type and the file name
     QString base;           // "/desktop/shc"
     QStringList pageLabels; // "사용내역서", "상세내역서", "증빙서류", "사진대지"
+    QString table;          // the statements' table, whose rights every page follows
 
     // The address of page `index` (0 to 3) of a statement: "/desktop/shc/<id>/detail".
     QString pageAddress(const QString& id, int index) const;
@@ -159,7 +160,8 @@ protected:
 
     // Grid cells of the tables.
     static QWidget* labelCell(const QString& text, const char* role = "costShade");
-    static QWidget* fieldCell(QLineEdit* field);
+    // A cell of `field`, with `unit` ("원", "%") after it and `lead` ("1. ") before it.
+    static QWidget* fieldCell(QLineEdit* field, QWidget* unit = nullptr, QWidget* lead = nullptr);
     static QWidget* readOnlyCell(QLabel* label, const char* role = "costShade");
     bool refusesInput();
     // A cell of won, checked as it is typed; its changes recompute the sums.

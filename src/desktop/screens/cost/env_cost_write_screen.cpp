@@ -62,7 +62,8 @@ const CostLedger& EnvCostWriteScreen::ledger()
     static const CostLedger ledger{EnvCostPdf::docName,
                                    QStringLiteral("/desktop/env"),
                                    {QStringLiteral("사용내역서"), QStringLiteral("세부내역서"),
-                                    QStringLiteral("증빙서류"), QStringLiteral("사진대지")}};
+                                    QStringLiteral("증빙서류"), QStringLiteral("사진대지")},
+                                   EnvironmentalCostService::table};
     return ledger;
 }
 
@@ -149,7 +150,7 @@ void EnvCostWriteScreen::refreshSums()
         return;
     double prevSum = 0, monthSum = 0;
     for (int i = 0; i < EnvUsageForm::leaves; ++i) {
-        const double p = costmoney::parse(prev_[i]->text()), m = costmoney::parse(month_[i]->text());
+        const double p = costmoney::acceptedWon(prev_[i]->text()), m = costmoney::acceptedWon(month_[i]->text());
         totals_[i]->setText(wonOrEmpty(p + m));
         prevSum += p;
         monthSum += m;

@@ -25,7 +25,8 @@ const CostLedger& SafetyHealthCostWriteScreen::ledger()
     static const CostLedger ledger{SafetyHealthCostPdf::docName,
                                    QStringLiteral("/desktop/shc"),
                                    {QStringLiteral("사용내역서"), QStringLiteral("상세내역서"),
-                                    QStringLiteral("증빙서류"), QStringLiteral("사진대지")}};
+                                    QStringLiteral("증빙서류"), QStringLiteral("사진대지")},
+                                   SafetyHealthCostService::table};
     return ledger;
 }
 
@@ -62,9 +63,8 @@ QWidget* SafetyHealthCostWriteScreen::amountsTable()
     for (int i = 0; i < ShcUsageForm::categories; ++i) {
         names_[i] = new QLineEdit;
         setRole(names_[i], "costField");
-        auto* nameCell = fieldCell(names_[i]);
-        static_cast<QBoxLayout*>(nameCell->layout())
-            ->insertWidget(0, styledLabel(QString::number(i + 1) + QStringLiteral(". "), "costSum"));
+        QWidget* nameCell =
+            fieldCell(names_[i], nullptr, styledLabel(QString::number(i + 1) + QStringLiteral(". "), "costSum"));
         prev_[i] = moneyField();
         month_[i] = moneyField();
         totals_[i] = styledLabel(QString(), "costSum");
@@ -115,7 +115,7 @@ void SafetyHealthCostWriteScreen::refreshSums()
         return;
     double prevSum = 0, monthSum = 0;
     for (int i = 0; i < ShcUsageForm::categories; ++i) {
-        const double p = costmoney::parse(prev_[i]->text()), m = costmoney::parse(month_[i]->text());
+        const double p = costmoney::acceptedWon(prev_[i]->text()), m = costmoney::acceptedWon(month_[i]->text());
         totals_[i]->setText(costmoney::won(p + m));
         prevSum += p;
         monthSum += m;

@@ -5,6 +5,7 @@
 #include "desktop/widgets/daily/result_chips.h"
 #include "desktop/widgets/kit/doc_output.h"
 #include "desktop/widgets/kit/optional_text.h"
+#include "models/daily/daily_check.h"
 #include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
@@ -137,6 +138,7 @@ DailyCheckWrite::DailyCheckWrite(const Site& site, std::optional<DailyCheckLog> 
     : DocEditor(site, log ? std::optional(log->id) : std::nullopt, std::move(onClose), parent), log_(std::move(log)),
       date_(log_ && log_->checkDate ? *log_->checkDate : Clock::instance().today())
 {
+    writesTo(DailyCheckLog::table);
     copyButton_ = outlinedButton(QStringLiteral("folder_copy"), QStringLiteral("이전 내용 복사"));
     pdfButton_ = outlinedButton(QStringLiteral("download"), QStringLiteral("PDF 다운로드"));
     printButton_ = outlinedButton(QStringLiteral("print"), QStringLiteral("인쇄"));

@@ -5,6 +5,7 @@
 #include "desktop/widgets/daily/daily_form_parts.h"
 #include "desktop/widgets/daily/edit_grid.h"
 #include "desktop/widgets/sites/site_attendance_panel.h"
+#include "models/daily/safety_work_log.h"
 #include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
@@ -107,6 +108,7 @@ SafetyWorkLogWriteScreen::SafetyWorkLogWriteScreen(std::optional<QString> id, QW
         Site{}, id, [this] { goBack(); }, parent),
       editing_(id.has_value()), date_(Clock::instance().today())
 {
+    writesTo(SafetyWorkLog::table);
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "desktop/widgets/kit/doc_output.h"
 #include "desktop/widgets/kit/output_section_dialog.h"
 #include "desktop/widgets/kit/shc_page_nav.h"
+#include "models/edu/education_log.h"
 #include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
@@ -74,6 +75,7 @@ EducationLogWriteScreen::EducationLogWriteScreen(std::optional<QString> id, QWid
         },
         parent)
 {
+    writesTo(EducationLog::table);
     form_.date = Clock::instance().today();
     form_.onChanged = [this](EducationLogForm::Part part) { formChanged(part); };
     setObjectName(QStringLiteral("educationLogWrite"));

@@ -7,6 +7,7 @@
 #include "desktop/widgets/kit/sign_pad.h"
 #include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
+#include "models/heat/ppe_log.h"
 #include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
@@ -139,6 +140,7 @@ PpeLedgerWrite::PpeLedgerWrite(const Site& site, std::optional<PpeLog> log, std:
                                QWidget* parent)
     : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose), parent)
 {
+    writesTo(PpeLog::table);
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 12, 16, 8);

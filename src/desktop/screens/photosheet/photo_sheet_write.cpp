@@ -37,6 +37,7 @@ PhotoSheetWrite::PhotoSheetWrite(const Site& site, std::optional<PhotoSheet> she
                                  QWidget* parent)
     : DocEditor(site, storedId(sheet), std::move(onClose), parent)
 {
+    writesTo(PhotoSheetService::sheetsTable);
     auto* ready = new QWidget;
     bodyLayout_ = new QVBoxLayout(ready);
     bodyLayout_->setContentsMargins(16, 12, 16, 0);

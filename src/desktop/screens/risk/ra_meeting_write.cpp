@@ -133,6 +133,7 @@ RaMeetingWrite::RaMeetingWrite(const Site& site, std::optional<RaMeetingLog> mee
                                QWidget* parent)
     : DocEditor(site, storedId(meeting), std::move(onSaved), parent), meeting_(std::move(meeting))
 {
+    writesTo(RaMeetingService::logsTable);
     meetDate_ = meeting_ && meeting_->meetDate ? *meeting_->meetDate : Clock::instance().today();
     setContent(buildPage());
     setDate(meetDate_);

@@ -1,9 +1,9 @@
 #include "desktop/screens/risk/ra_regular_write.h"
 
 #include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/lazy_rows.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
-#include "desktop/widgets/risk/ra_lazy_rows.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "models/risk/ra_grade.h"
 #include "models/sites/site.h"
@@ -139,6 +139,7 @@ RaRegularWrite::RaRegularWrite(const Site& site, std::optional<RaRegular> record
     : DocEditor(site, record ? std::optional(record->id) : std::nullopt, std::move(onClose), parent),
       record_(std::move(record))
 {
+    writesTo(RiskAssessmentService::regularTable);
     const QDate today = Clock::instance().today();
     assessedAt_ = record_ && record_->assessedAt ? *record_->assessedAt : today;
     const int year = record_ && record_->year ? *record_->year : today.year();
@@ -329,7 +330,7 @@ void RaRegularWrite::appendGroup(const QString& name)
     group.hint->setContentsMargins(0, 24, 0, 24);
     column->addWidget(group.hint);
     const QWidget* owner = group.page;
-    group.rows = new RaLazyRows(
+    group.rows = new LazyRows(
         [this, owner](int index) -> QWidget* {
             for (int g = 0; g < groups_.size(); ++g)
                 if (groups_.at(g).page == owner)
@@ -356,7 +357,7 @@ void RaRegularWrite::appendGroup(const QString& name)
     column->addLayout(foot);
     column->addStretch(1);
     scroll->setWidget(content);
-    RaLazyRows* rows = group.rows;
+    LazyRows* rows = group.rows;
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, rows, [rows] { rows->makeShown(); });
     connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, rows, [rows] { rows->makeShown(); });
     layout->addWidget(scroll, 1);

@@ -25,7 +25,7 @@ class QVBoxLayout;
 namespace veltaro {
 
 class RaGrowingText;
-class RaLazyRows;
+class LazyRows;
 class RaScoreChoice;
 struct Site;
 
@@ -118,7 +118,7 @@ private:
     struct Group {
         QString name;
         QWidget* page = nullptr;
-        RaLazyRows* rows = nullptr;
+        LazyRows* rows = nullptr;
         QLabel* hint = nullptr;
         // What each place holds until its row is made: the line as loaded (a blank one added).
         QList<RaRegularItem> lines;

@@ -82,6 +82,7 @@ RaSusiWrite::RaSusiWrite(const Site& site, QList<RaWorkType> workTypes, std::opt
     : DocEditor(site, record ? std::optional(record->id) : std::nullopt, std::move(onClose), parent),
       record_(std::move(record)), workTypes_(std::move(workTypes)), onWorkTypesChanged_(std::move(onWorkTypesChanged))
 {
+    writesTo(RiskAssessmentService::susiTable);
     assessedAt_ = record_ && record_->assessedAt ? *record_->assessedAt : Clock::instance().today();
 
     auto* page = new QWidget;

@@ -12,6 +12,7 @@
 #include "models/photosheet/photo_owner_type.h"
 #include "models/risk/ra_line_items.h"
 #include "models/sites/site.h"
+#include "models/tbm/tbm.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
@@ -115,6 +116,7 @@ std::runtime_error httpStatusError(int status)
 RaTbmWrite::RaTbmWrite(const Site& site, std::optional<TbmLog> log, std::function<void()> onClose, QWidget* parent)
     : DocEditor(site, storedId(log), std::move(onClose), parent), handed_(std::move(log))
 {
+    writesTo(TbmLog::table);
     date_ = handed_ && handed_->tbmDate ? *handed_->tbmDate : Clock::instance().today();
     if (handed_) {
         leaderSignature_ = handed_->leaderSign;

@@ -11,6 +11,7 @@
 #include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "models/photosheet/photo_owner_type.h"
 #include "models/sites/site.h"
+#include "models/tbm/safety_council.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
@@ -140,6 +141,7 @@ SafetyCouncilWrite::SafetyCouncilWrite(const Site& site, std::optional<SafetyCou
                                        std::function<void()> onClose, QWidget* parent)
     : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose), parent)
 {
+    writesTo(SafetyCouncilLog::table);
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 12, 16, 8);

@@ -7,6 +7,7 @@
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
 #include "models/sites/site.h"
+#include "models/workplan/work_permit.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "services/kit/ensure_id.h"
@@ -75,6 +76,7 @@ WorkPermitWrite::WorkPermitWrite(const Site& site, std::optional<WorkPermitLog> 
     : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose), parent),
       form_(WorkPermitForm::opened(this->site().id, this->site().name, log, Clock::instance().today()))
 {
+    writesTo(WorkPermitLog::table);
     setObjectName(QStringLiteral("workPermitWrite"));
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);

@@ -56,6 +56,7 @@ WorkPlanWrite::WorkPlanWrite(const Site& site, std::optional<WorkPlanLog> log, c
                 : WorkPlanForm::fresh(type ? *type : WorkPlanType::all().first(), Clock::instance().now())),
       awaitingKind_(!log && !type)
 {
+    writesTo(WorkPlanService::table);
     setObjectName(QStringLiteral("workPlanWrite"));
 
     auto* page = new QWidget;

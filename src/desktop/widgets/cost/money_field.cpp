@@ -5,8 +5,8 @@
 #include "widgets/controls.h"
 #include "widgets/toast.h"
 
+#include <QBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QStyle>
 
 namespace veltaro {
@@ -45,12 +45,6 @@ CostNumberField::CostNumberField(Kind kind, QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textChanged, this, &CostNumberField::check);
 }
 
-CostNumberField::~CostNumberField()
-{
-    if (note_)
-        note_->deleteLater();
-}
-
 QString CostNumberField::refusal() const
 {
     switch (kind_) {
@@ -66,59 +60,37 @@ QString CostNumberField::refusal() const
 
 void CostNumberField::check()
 {
-    const QString reason = refusal();
-    if (property("error").toBool() != !reason.isEmpty()) {
-        setProperty("error", !reason.isEmpty());
+    const bool refused = !refusal().isEmpty();
+    if (property("error").toBool() != refused) {
+        setProperty("error", refused);
         style()->unpolish(this);
         style()->polish(this);
     }
-    if (hasFocus() || (note_ && note_->isVisible()))
-        showNote(reason);
 }
 
-void CostNumberField::focusInEvent(QFocusEvent* event)
+QLabel* addRefusalNote(QBoxLayout* holder, const QList<CostNumberField*>& fields, Qt::Alignment alignment)
 {
-    QLineEdit::focusInEvent(event);
-    showNote(refusal());
-}
-
-void CostNumberField::focusOutEvent(QFocusEvent* event)
-{
-    QLineEdit::focusOutEvent(event);
-    showNote(QString());
-}
-
-// The note stands in the page's scrolled content, so it moves with the field, above the
-// cells around it.
-void CostNumberField::showNote(const QString& reason)
-{
-    if (reason.isEmpty()) {
-        if (note_)
-            note_->hide();
-        return;
+    QLabel* note = styledLabel(QString(), "costFieldNote");
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->hide();
+    // Added before it is told to show, so it never stands alone as a window.
+    holder->addWidget(note, 0, alignment);
+    const QList<QPointer<CostNumberField>> watched(fields.cbegin(), fields.cend());
+    const auto tell = [note, watched] {
+        QString reason;
+        for (const QPointer<CostNumberField>& field : watched)
+            if (field && reason.isEmpty())
+                reason = field->refusal();
+        note->setText(reason);
+        note->setHidden(reason.isEmpty());
+    };
+    for (CostNumberField* field : fields) {
+        field->note_ = note;
+        QObject::connect(field, &QLineEdit::textChanged, note, tell);
     }
-    QWidget* host = window();
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isAncestorOf(this)) {
-            host = area->widget();
-            break;
-        }
-    if (!note_ || note_->parentWidget() != host) {
-        if (note_)
-            note_->deleteLater();
-        note_ = styledLabel(QString(), "costFieldNote");
-        note_->setParent(host);
-        note_->setTextFormat(Qt::PlainText);
-        // It stands over the cell below: a click there reaches that cell.
-        note_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    note_->setText(reason);
-    note_->adjustSize();
-    QPoint at = mapTo(host, QPoint(0, height() + 2));
-    at.setX(qBound(0, at.x(), qMax(0, host->width() - note_->width())));
-    note_->move(at);
-    note_->raise();
-    note_->show();
+    tell();
+    return note;
 }
 
 bool refuseFirstField(QWidget* page, const QList<std::pair<QLineEdit*, QString>>& checks)

@@ -8,6 +8,7 @@
 
 #include <utility>
 
+class QBoxLayout;
 class QWidget;
 
 namespace veltaro {
@@ -19,8 +20,8 @@ QString thousandsText(const QString& typed);
 
 // The number inputs of every cost statement page: amounts of won, quantities, the progress
 // rate and the statement's year and month. Each checks its text on every change (typing and
-// stored values alike): while it is refused it is outlined red and, while it has the focus,
-// the reason stands under it. What was typed always stays as it is.
+// stored values alike): while it is refused it is outlined red and its reason stands in the
+// note its cell or row gives it (addRefusalNote). What was typed always stays as it is.
 class CostNumberField : public QLineEdit {
     Q_OBJECT
 public:
@@ -34,25 +35,25 @@ public:
     };
 
     explicit CostNumberField(Kind kind, QWidget* parent = nullptr);
-    ~CostNumberField() override;
 
     Kind kind() const { return kind_; }
     // Why the text is refused, "" when it is taken.
     QString refusal() const;
-    // The reason under the field while it is shown; null before the first refusal.
+    // The note that says why it is refused (addRefusalNote); null without one.
     QLabel* note() const { return note_; }
 
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
 private:
+    friend QLabel* addRefusalNote(QBoxLayout* holder, const QList<CostNumberField*>& fields, Qt::Alignment alignment);
     void check();
-    void showNote(const QString& reason);
 
     const Kind kind_;
     QPointer<QLabel> note_;
 };
+
+// A line in `holder` (a layout of the fields' own cell or row) that says why the first of
+// `fields` that is refused is refused, hidden while none is. It takes its own space there,
+// so a reason never covers another cell; the row grows while it shows.
+QLabel* addRefusalNote(QBoxLayout* holder, const QList<CostNumberField*>& fields, Qt::Alignment alignment = {});
 
 // The first field whose reason is not empty: its reason shown on `page` and the cursor put in
 // it. True when one was refused.

@@ -4,17 +4,27 @@
 #include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/unsaved_question.h"
+#include "models/accounts/profile.h"
 #include "models/sites/site.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
+#include "platform/async/user_errors.h"
+#include "platform/backend/backend_errors.h"
 #include "platform/system/freed_memory.h"
+#include "services/accounts/auth_service.h"
+#include "services/accounts/profile_service.h"
+#include "services/accounts/write_rights.h"
+#include "services/kit/row_writes.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "utils/responsive.h"
 #include "widgets/controls.h"
+#include "widgets/reading_order.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -59,10 +70,17 @@ QString DocumentId::ensure(const std::function<QString()>& create)
 
 DocEditor::DocEditor(const Site& site, std::optional<QString> id, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), site_(std::make_unique<const Site>(site)), id_(std::make_shared<DocumentId>(std::move(id))),
-      onClose_(std::move(onClose))
+      onClose_(std::move(onClose)), freshAccount_(std::make_shared<std::optional<Profile>>())
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    readOnlyBanner_ = new QLabel;
+    setRole(readOnlyBanner_, "editorReadOnly");
+    readOnlyBanner_->setTextFormat(Qt::PlainText);
+    readOnlyBanner_->setWordWrap(true);
+    readOnlyBanner_->hide();
+    layout->addWidget(readOnlyBanner_);
     stack_ = new QStackedWidget;
     auto* preparing = new QWidget;
     (new QVBoxLayout(preparing))->addWidget(busyBar(120), 0, Qt::AlignCenter);
@@ -127,8 +145,14 @@ QPushButton* DocEditor::outlinedButton(const QString& icon, const QString& label
 void DocEditor::createOnOpen(std::function<QString()> create, std::function<void()> ready, OnError onFailure)
 {
     create_ = create;
+    auto made = std::make_shared<QString>();
+    std::function<void()> opening = [id = id_, create = std::move(create), made] { *made = id->ensure(create); };
     runAsync(
-        this, [id = id_, create = std::move(create)] { return id->ensure(create); },
+        this,
+        [opening = withAccountRead(std::move(opening)), made] {
+            opening();
+            return *made;
+        },
         [this, ready](const QString&) {
             showPrepared();
             forgetChanges();
@@ -138,8 +162,13 @@ void DocEditor::createOnOpen(std::function<QString()> create, std::function<void
         [this, ready, onFailure](std::exception_ptr error) {
             showPrepared();
             forgetChanges();
-            Toast::showFailure(this,
-                               failureMessage(QStringLiteral("초기화"), error) + QLatin1Char('\n') + createdAtSave);
+            if (isRefusedForRights(error)) {
+                // The save would be refused the same way: nothing typed here could be stored.
+                if (readOnlyReason_.isEmpty())
+                    makeReadOnly(noWriteRight);
+            } else
+                Toast::showFailure(this,
+                                   failureMessage(QStringLiteral("초기화"), error) + QLatin1Char('\n') + createdAtSave);
             if (onFailure)
                 onFailure(error);
             if (ready)
@@ -163,7 +192,7 @@ void DocEditor::withDocId(std::function<void(const QString& id)> use)
 void DocEditor::startLoad(std::function<void()> load, std::function<void()> apply)
 {
     runAsync(
-        this, std::move(load),
+        this, withAccountRead(std::move(load)),
         [this, apply = std::move(apply)] {
             loadFailed_ = false;
             apply();
@@ -181,6 +210,127 @@ void DocEditor::showPrepared()
     preparing_ = false;
     if (stack_->count() > 1)
         stack_->setCurrentIndex(stack_->count() - 1);
+    checkRights(*freshAccount_);
+}
+
+// ---- rights ----
+
+void DocEditor::writesTo(const QString& table)
+{
+    writtenTable_ = table;
+    // Read again with the opening's own reads (the same wave); an editor whose opening reads
+    // nothing goes by the account as signed in until the server refuses it.
+    accountToRead_ = AuthService::currentUserId().has_value();
+    if (!preparing_)
+        checkRights({});
+}
+
+namespace {
+// The signed-in account as the server holds it now; none when it cannot be read (the
+// profile as signed in still tells). Worker thread.
+std::optional<Profile> readFreshAccount()
+{
+    try {
+        return ProfileService::getCurrentProfile();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+} // namespace
+
+namespace {
+// Whether the server answered that the account cannot reach what it wrote: refused for its
+// rights, or the row hidden from it (not found, nothing changed). A cut connection is not.
+bool refusedToThisAccount(const std::exception_ptr& error)
+{
+    if (isRefusedForRights(error))
+        return true;
+    try {
+        std::rethrow_exception(error);
+    } catch (const NoRowChangedError&) {
+        return true;
+    } catch (const PostgrestError& e) {
+        return e.httpStatus() == 404;
+    } catch (...) {
+    }
+    return false;
+}
+} // namespace
+
+std::function<void()> DocEditor::withAccountRead(std::function<void()> opening)
+{
+    if (!accountToRead_)
+        return opening;
+    accountToRead_ = false;
+    return [opening = std::move(opening), account = freshAccount_] {
+        runTogether({opening, [account] { *account = readFreshAccount(); }});
+    };
+}
+
+void DocEditor::recheckRightsAfterRefusal()
+{
+    if (writtenTable_.isEmpty() || !readOnlyReason_.isEmpty())
+        return;
+    runAsync(
+        this, [] { return readFreshAccount(); },
+        [this](const std::optional<Profile>& profile) {
+            *freshAccount_ = profile;
+            checkRights(profile);
+        },
+        [](std::exception_ptr) {});
+}
+
+void DocEditor::checkRights(const std::optional<Profile>& profile)
+{
+    if (writtenTable_.isEmpty() || !readOnlyReason_.isEmpty())
+        return;
+    const QString reason =
+        WriteRights::refusal(profile ? profile : AuthService::currentProfile(), writtenTable_, site().id);
+    if (!reason.isEmpty())
+        makeReadOnly(reason);
+}
+
+void DocEditor::makeReadOnly(const QString& reason)
+{
+    readOnlyReason_ = reason;
+    readOnlyBanner_->setText(readOnlyLead + reason);
+    readOnlyBanner_->show();
+    if (saveButton_) {
+        saveButton_->setEnabled(false);
+        saveButton_->hide();
+    }
+    for (QWidget* widget : stack_->findChildren<QWidget*>())
+        holdReadOnly(widget);
+}
+
+// What only reads or moves between the pages of the document stays: the way back, page moves
+// (property "browses") and scrolling.
+void DocEditor::holdReadOnly(QWidget* widget) const
+{
+    if (!widget || widget == backButton_ || !stack_->isAncestorOf(widget))
+        return;
+    for (const QWidget* w = widget; w && w != this; w = w->parentWidget())
+        if (w->property("browses").toBool())
+            return;
+    // Each changes only what is not so yet: the change is itself an event watched here.
+    if (widget->acceptDrops())
+        widget->setAcceptDrops(false);
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        if (!line->isReadOnly())
+            line->setReadOnly(true);
+    } else if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+        if (!text->isReadOnly())
+            text->setReadOnly(true);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        if (!plain->isReadOnly())
+            plain->setReadOnly(true);
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+        if (!spin->isReadOnly())
+            spin->setReadOnly(true);
+    } else if ((qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)
+                || widget->property("formValue").isValid())
+               && widget->isEnabled())
+        widget->setEnabled(false);
 }
 
 void DocEditor::reload()
@@ -236,7 +386,7 @@ void DocEditor::leaveNow(std::function<void()> elsewhere)
         onClose_();
 }
 
-bool DocEditor::hasUnsavedChanges() const { return !left_ && changes_.changed(); }
+bool DocEditor::hasUnsavedChanges() const { return !left_ && readOnlyReason_.isEmpty() && changes_.changed(); }
 
 void DocEditor::leaveEditorsIn(QWidget* scope, std::function<void()> proceed)
 {
@@ -258,6 +408,18 @@ QStringList DocEditor::formState() const
 
 bool DocEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // A page's scroll area is no stop of Tab, which would show no mark on it: what it holds is
+    // (and the keys they leave still scroll it).
+    if (event->type() == QEvent::Show)
+        if (auto* area = qobject_cast<QScrollArea*>(watched);
+            area && area->focusPolicy() != Qt::NoFocus && isAncestorOf(area))
+            area->setFocusPolicy(Qt::NoFocus);
+    // A read-only page keeps what is made on it later, and what its code enables again, read-only.
+    if (!readOnlyReason_.isEmpty()
+        && (event->type() == QEvent::Polish || event->type() == QEvent::EnabledChange
+            || event->type() == QEvent::ReadOnlyChange))
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && !widget->isWindow())
+            holdReadOnly(widget);
     if (!isInputInside(this, watched, event))
         return false;
     changes_.noteInput(!preparing_ && !left_);
@@ -266,6 +428,11 @@ bool DocEditor::eventFilter(QObject* watched, QEvent* event)
     if (leaveAfterSave_ && !saving_)
         leaveAfterSave_.reset();
     return false;
+}
+
+bool DocEditor::focusNextPrevChild(bool next)
+{
+    return focusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void DocEditor::leaveSaying(const QString& message)
@@ -319,6 +486,10 @@ void DocEditor::failLoad(std::exception_ptr error)
 
 bool DocEditor::refusesWrites()
 {
+    if (!readOnlyReason_.isEmpty()) {
+        Toast::show(this, readOnlyLead + readOnlyReason_);
+        return true;
+    }
     if (loadFailed_)
         refuseSave();
     return loadFailed_;
@@ -372,6 +543,10 @@ void DocEditor::runWrite(SaveTask task, std::function<void()> onDone, OnError on
                 leaveAfterSave_.reset();
             if (left_)
                 return;
+            // A refusal, or a row the account no longer reaches, may be the account's change
+            // since it signed in (deactivated, moved): read-only from then on, saying why.
+            if (refusedToThisAccount(error))
+                recheckRightsAfterRefusal();
             if (onFailed)
                 onFailed(error);
             else
@@ -381,6 +556,13 @@ void DocEditor::runWrite(SaveTask task, std::function<void()> onDone, OnError on
 
 void DocEditor::writeThenGo(SaveTask write, std::function<QString()> address)
 {
+    // Nothing to write from a page the account may only read: it just moves.
+    if (!readOnlyReason_.isEmpty()) {
+        const QString to = address();
+        if (DesktopRouter* router = DesktopRouter::of(this); router && !to.isEmpty())
+            router->go(to);
+        return;
+    }
     save(std::move(write), [this, address = std::move(address)] {
         const QString to = address();
         if (DesktopRouter* router = DesktopRouter::of(this); router && !to.isEmpty())

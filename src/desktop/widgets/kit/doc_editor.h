@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -22,6 +23,7 @@ class QToolButton;
 namespace veltaro {
 
 class Responsive;
+struct Profile;
 struct Site;
 
 // The id of the document an editor writes, shared with the editor's background saves. It is
@@ -53,7 +55,9 @@ private:
 // - an optional header: back button "목록", heading, the editor's actions, and a filled "저장"
 //   that becomes a busy bar while saving (the actions are disabled meanwhile);
 // - leaving (the back button, the sidebar, a sub-tab, signing out, closing the window) with
-//   changes not yet saved asks first: 저장 / 저장 안 함 / 취소 (UnsavedQuestion).
+//   changes not yet saved asks first: 저장 / 저장 안 함 / 취소 (UnsavedQuestion);
+// - an account whose rights will not let it write the document (writesTo) gets it read-only
+//   from the start, with the reason above the page.
 class DocEditor : public QWidget, public UnsavedForm {
     Q_OBJECT
 public:
@@ -66,6 +70,10 @@ public:
     static inline const QString reloadLabel = QStringLiteral("다시 불러오기");
     // After an opening insert failed, beside its reason.
     static inline const QString createdAtSave = QStringLiteral("입력한 내용은 저장할 때 함께 만듭니다.");
+    // Before the reason of an editor the account may only read.
+    static inline const QString readOnlyLead = QStringLiteral("읽기 전용 — ");
+    // When the server refused the opening insert for the account's rights and the rules say no more.
+    static inline const QString noWriteRight = QStringLiteral("이 계정에는 이 문서를 저장할 권한이 없습니다.");
 
     // Once the editor and its widgets are gone, the style forgets them and what they freed
     // goes back to the system.
@@ -79,6 +87,10 @@ public:
     bool hasLeft() const { return left_; }
     QToolButton* backButton() const { return backButton_; }
     QPushButton* saveButton() const { return saveButton_; }
+    // Why the account may only read this document ("" while it may write): shown above the
+    // page, every input read-only and every button but the way back and the page moves off.
+    const QString& readOnlyReason() const { return readOnlyReason_; }
+    QLabel* readOnlyBanner() const { return readOnlyBanner_; }
 
     // Runs the close action once; with unsaved changes, only after the question (저장 leaves
     // once that save succeeded, 취소 stays). Saves under way still finish; their answers are
@@ -128,6 +140,10 @@ protected:
     // Takes the id of a stored document the load found (a day's log looked up by its date);
     // an editor that already has an id keeps it.
     void adoptDocId(const QString& id);
+    // The table whose row "저장" puts (its children follow the row's rights): once prepared, an
+    // editor the account may not write says so and stays read-only. The account is read again
+    // as the editor opens, so one deactivated or moved since signing in is told too.
+    void writesTo(const QString& table);
 
     // Lays the editor out for its window: runs when the editor is shown and again whenever
     // the window crosses the wide/narrow line (Responsive::isTablet). Wide or narrow is
@@ -137,6 +153,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab follow the page as it reads (readingOrderStops), rows made or rebuilt
+    // late included, and leave the editor only past its last or first control.
+    bool focusNextPrevChild(bool next) override;
 
     // What the form holds, compared to tell unsaved changes. By default the values of its
     // inputs: text fields, choices, ticks, and the "formValue" property that a widget holding
@@ -161,8 +180,9 @@ protected:
     // For a load that built part of the form before it failed (called from loadOnOpen's
     // `apply`): "불러오기 실패: " with "다시 불러오기", and "저장" refused until a reload succeeds.
     void failLoad(std::exception_ptr error);
-    // After a failed load: shows the refusal "저장" gets and answers true. Every other write of
-    // the form (output, a page change) asks first, so the defaults never reach the stored row.
+    // After a failed load, or in an editor the account may only read: shows the refusal
+    // "저장" gets and answers true. Every other write of the form (output, a page change) asks
+    // first, so the defaults never reach the stored row.
     bool refusesWrites();
 
 private:
@@ -177,6 +197,17 @@ private:
     // for a save goes where the person asked.
     void leaveNow(std::function<void()> elsewhere);
     void forgetChanges();
+    // Reads the rights of `profile` (none: as signed in) on the table writesTo named, once
+    // prepared; a refusal makes the editor read-only.
+    void checkRights(const std::optional<Profile>& profile);
+    // `opening` with the account's read beside it, once (runTogether: the same wave).
+    std::function<void()> withAccountRead(std::function<void()> opening);
+    // After the server refused a save or did not find its row: reads the account again, and
+    // when its rights no longer let it write, says why, read-only from then on.
+    void recheckRightsAfterRefusal();
+    void makeReadOnly(const QString& reason);
+    // Makes `widget`, inside the page, read-only: inputs read-only, other controls disabled.
+    void holdReadOnly(QWidget* widget) const;
 
     std::unique_ptr<const Site> site_;
     std::shared_ptr<DocumentId> id_;
@@ -193,11 +224,17 @@ private:
     bool loadFailed_ = false;
     bool left_ = false;
     std::optional<bool> fittedWide_;
+    QString writtenTable_;
+    bool accountToRead_ = false;
+    QString readOnlyReason_;
+    // The account as read again while opening; none until it answers (or when it cannot).
+    std::shared_ptr<std::optional<Profile>> freshAccount_;
 
     QStackedWidget* stack_ = nullptr;
     QToolButton* backButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QProgressBar* savingBar_ = nullptr;
+    QLabel* readOnlyBanner_ = nullptr;
     QList<QPointer<QPushButton>> actions_;
 };
 

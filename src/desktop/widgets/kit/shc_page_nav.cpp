@@ -21,6 +21,8 @@ ShcPageNav::ShcPageNav(int current, std::function<void(int)> onSelect, const QSt
     : QWidget(parent), current_(current), onSelect_(std::move(onSelect))
 {
     Toast::keepClearOf(this);
+    // It moves between the pages of a document: a read-only editor keeps it.
+    setProperty("browses", true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(6);

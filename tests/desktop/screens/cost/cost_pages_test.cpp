@@ -79,9 +79,11 @@ TEST_F(CostPages, DetailLinesComputeTheirAmountsAndCompareExactly)
         const char* amount;
         const char* chip;
     };
+    // A figure its field refuses ("12a", "-5", "999.6": won are whole) counts as none.
     const Case cases[] = {
-        {"1,200", "3", "3,600원", "불일치"}, {"12a", "3", "0원", "불일치"}, {"1,000", "2.5", "2,500원", "불일치"},
-        {"999.6", "1", "1,000원", "불일치"}, // shown as 1,000 against 1,000 and still not equal
+        {"1,200", "3", "3,600원", "불일치"},   {"12a", "3", "0원", "불일치"},         {"-5", "3", "0원", "불일치"},
+        {"1,000", "-1", "0원", "불일치"},      {"1,000", "2.5", "2,500원", "불일치"}, {"999.6", "1", "0원", "불일치"},
+        {"333", "3.003", "1,000원", "불일치"}, // 999.999 shows as 1,000 against 1,000 and is still not equal
         {"1,000", "1", "1,000원", "정상"},
     };
     for (const Case& c : cases) {
@@ -241,6 +243,41 @@ TEST_F(CostPages, DetailNumberInputsSayWhyWhileTyping)
         EXPECT_EQ(field->refusal(), c.note) << c.typed.toStdString();
         EXPECT_EQ(field->note() && field->note()->isVisible(), !c.note.isEmpty()) << c.typed.toStdString();
     }
+}
+
+// A refused price or quantity says why under its own line, which grows to hold it: the
+// note covers no cell of its line or the next, and the amount and sums leave it out.
+TEST_F(CostNotesOnScreen, ARefusedDetailFigureGrowsItsLineAndCoversNoCell)
+{
+    SafetyHealthCost s = shcOf(site.id, "2025-03");
+    const QString id = SafetyHealthCostService::create(s);
+    auto* page = open<SafetyHealthCostDetailScreen>("/desktop/shc/" + id + "/detail");
+    ASSERT_TRUE(test::waitUntil([&] { return page && !page->isPreparing(); }));
+    test::showActive(router.view());
+    page->addLine(1);
+    page->addLine(1);
+    DetailLineRow* first = page->rowsOf(1).first();
+    DetailLineRow* second = page->rowsOf(1).last();
+    typeInto(second->unitPrice, "1,000");
+    typeInto(second->quantity, "2");
+    const int plain = first->height();
+    typeInto(first->unitPrice, "-5");
+    typeInto(first->quantity, "3");
+    ASSERT_TRUE(test::settle());
+    ASSERT_TRUE(first->refusalNote && first->refusalNote->isVisible());
+    EXPECT_EQ(first->refusalNote->text(), "금액은 0 이상으로 입력하세요");
+    EXPECT_GT(first->height(), plain) << "the line grows to hold its reason";
+    EXPECT_GE(second->y(), first->y() + first->height()) << "the next line moves down";
+    EXPECT_EQ(coveredBy(first->refusalNote), QStringList());
+    EXPECT_TRUE(showsWhole(first->refusalNote));
+    EXPECT_EQ(first->amount->text(), "0원");
+    EXPECT_EQ(page->groupSubtotal(1)->text(), "소계 2,000원");
+    test::saveShot(router.view(), "cost_detail_refused_note.png");
+
+    eraseAll(first->unitPrice);
+    ASSERT_TRUE(test::settle());
+    EXPECT_FALSE(first->refusalNote->isVisible());
+    EXPECT_EQ(first->height(), plain) << "and shrinks back once nothing is refused";
 }
 
 // A long detail page makes the rows it shows, and a screen more; scrolling makes the others.

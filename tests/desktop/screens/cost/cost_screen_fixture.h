@@ -16,8 +16,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStringList>
 
 // The cost statement pages, reached by their addresses in a window of their own.
 namespace veltaro::costtest {
@@ -88,5 +92,43 @@ struct CostScreens : ::testing::Test {
     }
     QStringList downloaded() const { return QDir(downloads.path()).entryList(QDir::Files, QDir::Name); }
 };
+
+// The cost pages in a window as large as the screen of the run gives (ctest runs these again
+// on a 1366 x 768 laptop and Full HD at 125 % and 150 %).
+struct CostNotesOnScreen : CostScreens {
+    CostNotesOnScreen()
+    {
+        router.view()->resize(QGuiApplication::primaryScreen()->availableGeometry().size().boundedTo({1440, 900}));
+    }
+};
+
+// Whether `label` is given the height its text needs at its width.
+inline bool showsWhole(const QWidget* label)
+{
+    return label->height()
+           >= (label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height());
+}
+
+// The shown widgets of the scrolled page around `note` that it covers, by class and role: a
+// note takes its own space, so none.
+inline QStringList coveredBy(const QWidget* note)
+{
+    QStringList covered;
+    const QWidget* page = note->window();
+    for (const QWidget* w = note->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<const QScrollArea*>(w)) {
+            page = static_cast<const QScrollArea*>(w)->widget();
+            break;
+        }
+    const QRect area(note->mapToGlobal(QPoint()), note->size());
+    for (const QWidget* w : page->findChildren<QWidget*>()) {
+        if (w == note || !w->isVisible() || w->isAncestorOf(note) || note->isAncestorOf(w))
+            continue;
+        if (area.intersects(QRect(w->mapToGlobal(QPoint()), w->size())))
+            covered << QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className()),
+                                                   w->property("role").toString());
+    }
+    return covered;
+}
 
 } // namespace veltaro::costtest

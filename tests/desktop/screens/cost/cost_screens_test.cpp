@@ -283,6 +283,58 @@ TEST_F(CostScreens, NumberInputsSayWhyWhileTyping)
     EXPECT_TRUE(SafetyHealthCostService::list().isEmpty());
 }
 
+// A refused amount is never summed, and its reason stands under its own cell: on either
+// ledger's first page the row's 누계 and the 계 count only the accepted amounts, and the note
+// covers no other cell, also on a laptop's screen and at 150 %.
+TEST_F(CostNotesOnScreen, ARefusedAmountIsNeverSummedAndItsReasonCoversNoCell)
+{
+    const struct {
+        bool environmental;
+        QString prevSum; // 계 of 전월/전회까지 with only the refused -5 in it
+    } ledgers[] = {{false, "0원"}, {true, ""}};
+    for (const auto& ledger : ledgers) {
+        CostUsageEditor* editor = nullptr;
+        QLineEdit *prev = nullptr, *month = nullptr;
+        QLabel *total = nullptr, *prevSum = nullptr, *sum = nullptr;
+        if (ledger.environmental) {
+            auto* env = openEditor<EnvCostWriteScreen>("/desktop/env/new");
+            editor = env;
+            prev = env->prevField(0), month = env->monthAmountField(0);
+            total = env->totalLabel(0), prevSum = env->sumLabel(0), sum = env->sumLabel(2);
+        } else {
+            auto* shc = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/new");
+            editor = shc;
+            prev = shc->prevField(0), month = shc->monthAmountField(0);
+            total = shc->totalLabel(0), prevSum = shc->sumLabel(0), sum = shc->sumLabel(2);
+        }
+        test::showActive(router.view());
+        prev->setFocus();
+        typeInto(prev, "-5");
+        typeInto(month, "10");
+        EXPECT_EQ(total->text(), "10원") << "누계 of " << ledger.environmental;
+        EXPECT_EQ(prevSum->text(), ledger.prevSum);
+        EXPECT_EQ(sum->text(), "10원");
+        auto* field = qobject_cast<CostNumberField*>(prev);
+        ASSERT_TRUE(field && field->note());
+        EXPECT_TRUE(field->note()->isVisible());
+        EXPECT_EQ(field->note()->text(), "금액은 0 이상으로 입력하세요");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(coveredBy(field->note()), QStringList()) << "the note of " << ledger.environmental;
+        EXPECT_TRUE(showsWhole(field->note()));
+        test::saveShot(router.view(), QStringLiteral("cost_refused_note_%1.png").arg(ledger.environmental));
+
+        // 사용기준금액 takes no refused 계상금액 either.
+        typeInto(editor->headerField(CostUsageEditor::progressRate), "50");
+        typeInto(editor->headerField(CostUsageEditor::appropriated), "-1000");
+        EXPECT_EQ(editor->baseAmountLabel()->text(), "0원");
+        eraseAll(editor->headerField(CostUsageEditor::appropriated));
+        typeInto(editor->headerField(CostUsageEditor::appropriated), "1000");
+        EXPECT_EQ(editor->baseAmountLabel()->text(), "500원");
+        eraseAll(prev);
+        EXPECT_FALSE(field->note()->isVisible()) << "gone with the refused text";
+    }
+}
+
 // Another client's statement filed as month 13 with an amount of 1e308: listed under the
 // month it counts as (January of the next year, as the archive dates it), opened with a dash
 // for the amount, refused on save until the month is mended, and unchanged until then.

@@ -223,13 +223,16 @@ TEST_F(WorkLogWrite, TheTbmButtonReplacesTheRowsFromTheFormsDay)
     EXPECT_EQ(editor->equipmentGrid()->rowCount(), 1);
 }
 
+// A site manager without a site is told so as the editor opens, which stays read-only.
 TEST_F(WorkLogWrite, WithoutASiteNothingIsSaved)
 {
     sample.backend.signInAsNewUser("mgr@site", QStringLiteral("김현장"), "site_manager");
     auto editor = open();
     EXPECT_EQ(editor->siteLabel()->text(), QStringLiteral("배정된 현장 없음"));
+    EXPECT_EQ(editor->readOnlyReason(), QStringLiteral("현장이 지정되지 않은 계정이라 저장할 수 없습니다."));
+    EXPECT_FALSE(editor->saveButton()->isVisible());
     editor->saveButton()->click();
-    EXPECT_EQ(toastText(editor.get()), QStringLiteral("현장이 지정되지 않았습니다. 관리자에게 문의하세요."));
+    EXPECT_FALSE(editor->isSaving());
     EXPECT_FALSE(editor->hasLeft());
 }
 

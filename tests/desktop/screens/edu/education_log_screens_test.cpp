@@ -124,11 +124,12 @@ TEST_F(EducationLogScreens, WithoutASiteTheSaveStops)
     EXPECT_EQ(editor->findChild<QLabel*>("siteName")->text(), "배정된 현장 없음");
     editor->chooseKind(QStringLiteral("hire"));
     // A site manager without a site has no draft either: the rules refuse a row without one,
-    // and the save says what is missing rather than waiting for the draft.
+    // and the editor says so as it opens, read-only, rather than after the typing.
     EXPECT_FALSE(editor->docId().has_value());
+    EXPECT_EQ(editor->readOnlyReason(), "현장이 지정되지 않은 계정이라 저장할 수 없습니다.");
     editor->saveLog();
     EXPECT_TRUE(test::waitUntil([&] {
-        return toastText(editor) == "현장이 지정되지 않았습니다. 관리자에게 문의하세요.";
+        return toastText(editor) == DocEditor::readOnlyLead + editor->readOnlyReason();
     })) << toastText(editor).toStdString();
 
     // The administrator without any site has a draft, and the save asks for a site.

@@ -9,14 +9,15 @@
 namespace veltaro {
 
 // A column of rows, each made only when its place comes into view (or is asked for): a
-// regular assessment of 300 lines opens with the rows a screen shows, not with 300 rows of
-// text boxes. A place not yet made keeps the height of a one-line row; a made row takes the
-// height it asks for (its texts grow as typed) and the places under it move. The column's
+// regular assessment of 300 lines or a cost statement of 200 opens with the rows a screen
+// shows, not with hundreds of rows of inputs. A place not yet made keeps the height of a
+// one-line row; a made row takes the height it asks for, at least its minimum (its texts grow
+// as typed, a refusal's reason shows under it) and the places under it move. The column's
 // owner keeps what each place holds and makes its row when asked.
-class RaLazyRows : public QWidget {
+class LazyRows : public QWidget {
 public:
     using Make = std::function<QWidget*(int index)>;
-    RaLazyRows(Make make, int placeHeight, QWidget* parent = nullptr);
+    LazyRows(Make make, int placeHeight, QWidget* parent = nullptr);
 
     int count() const { return int(rows_.size()); }
     // A place at the end, not yet made.

@@ -1,23 +1,23 @@
-#include "desktop/widgets/risk/ra_lazy_rows.h"
+#include "desktop/widgets/kit/lazy_rows.h"
 
 #include <QEvent>
 #include <QTimer>
 
 namespace veltaro {
 
-RaLazyRows::RaLazyRows(Make make, int placeHeight, QWidget* parent)
+LazyRows::LazyRows(Make make, int placeHeight, QWidget* parent)
     : QWidget(parent), make_(std::move(make)), placeHeight_(placeHeight)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void RaLazyRows::append()
+void LazyRows::append()
 {
     rows_.append(nullptr);
     place();
 }
 
-void RaLazyRows::removeAt(int index)
+void LazyRows::removeAt(int index)
 {
     if (index < 0 || index >= rows_.size())
         return;
@@ -30,7 +30,7 @@ void RaLazyRows::removeAt(int index)
     makeShown();
 }
 
-void RaLazyRows::clear()
+void LazyRows::clear()
 {
     for (const QPointer<QWidget>& row : std::as_const(rows_))
         if (row)
@@ -39,12 +39,12 @@ void RaLazyRows::clear()
     place();
 }
 
-QWidget* RaLazyRows::madeAt(int index) const
+QWidget* LazyRows::madeAt(int index) const
 {
     return index >= 0 && index < rows_.size() ? rows_.at(index).data() : nullptr;
 }
 
-QWidget* RaLazyRows::rowAt(int index)
+QWidget* LazyRows::rowAt(int index)
 {
     if (index < 0 || index >= rows_.size())
         return nullptr;
@@ -62,7 +62,7 @@ QWidget* RaLazyRows::rowAt(int index)
     return row;
 }
 
-void RaLazyRows::makeShown()
+void LazyRows::makeShown()
 {
     // Not before the layout has given the column its height: what shows before that says
     // nothing about what the page will show.
@@ -80,20 +80,20 @@ void RaLazyRows::makeShown()
     }
 }
 
-void RaLazyRows::resizeEvent(QResizeEvent* event)
+void LazyRows::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     place();
     makeShown();
 }
 
-void RaLazyRows::showEvent(QShowEvent* event)
+void LazyRows::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     makeShown();
 }
 
-bool RaLazyRows::eventFilter(QObject* watched, QEvent* event)
+bool LazyRows::eventFilter(QObject* watched, QEvent* event)
 {
     // A row whose texts grew or shrank asks its layout again: the rows under it move.
     if (event->type() == QEvent::LayoutRequest)
@@ -101,13 +101,13 @@ bool RaLazyRows::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-int RaLazyRows::heightAt(int index) const
+int LazyRows::heightAt(int index) const
 {
     const QWidget* row = rows_.at(index);
-    return row ? row->sizeHint().height() : placeHeight_;
+    return row ? qMax(row->sizeHint().height(), row->minimumHeight()) : placeHeight_;
 }
 
-void RaLazyRows::place()
+void LazyRows::place()
 {
     int top = 0;
     for (int i = 0; i < rows_.size(); ++i) {
@@ -122,7 +122,7 @@ void RaLazyRows::place()
     }
 }
 
-void RaLazyRows::placeSoon()
+void LazyRows::placeSoon()
 {
     if (placing_)
         return;
@@ -135,7 +135,7 @@ void RaLazyRows::placeSoon()
 }
 
 // Tab goes through the rows in their order, whenever each was made.
-void RaLazyRows::chainFocus(int index)
+void LazyRows::chainFocus(int index)
 {
     // A choice's list pops up in a window of its own: not a stop on the row's way.
     const auto focusables = [](QWidget* row) {

@@ -13,6 +13,8 @@
 // drawn and the most images held. Goals: the first page within 1 s, at most 300 MB, the
 // window's thread busy at most 50 ms at a stretch.
 // Run: build/benchmarks/qr/veltaro_qr_preview_benchmark
+// `--build-only [FILE]` builds the large checklist's PDF once (after a small one), writes it to
+// FILE when given and prints its CPU time: the run to profile (valgrind --tool=callgrind).
 #include "headless_process.h"
 #include "models/qr/qr_submission.h"
 #include "platform/async/async.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QScrollBar>
 #include <QThread>
@@ -254,11 +257,23 @@ int main(int argc, char** argv)
     std::atomic_int drawn = 0;
     pdf::PdfPageRenderer::setDrawObserverForTesting([&drawn](int) { ++drawn; });
 
+    const QrSubmission small = checklist(1, 20);
+    const QrSubmission large = checklist(100, 9800);
+    if (app.arguments().value(1) == QStringLiteral("--build-only")) {
+        QrSubmissionPdf::buildBytes(small, QStringLiteral("벤치 현장"));
+        const double cpu = cpuSeconds(RUSAGE_SELF);
+        const QByteArray pdf = QrSubmissionPdf::buildBytes(large, QStringLiteral("벤치 현장"));
+        std::printf("built %lld bytes, CPU %.3f s\n", qlonglong(pdf.size()), cpuSeconds(RUSAGE_SELF) - cpu);
+        if (const QString out = app.arguments().value(2); !out.isEmpty()) {
+            QFile file(out);
+            if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+                return 1;
+        }
+        return 0;
+    }
     QWidget window;
     window.resize(1366, 768);
     window.show();
-    const QrSubmission small = checklist(1, 20);
-    const QrSubmission large = checklist(100, 9800);
     preview(window, small, drawn); // warms fonts, the PDF writer and the reading module
     const Run baseline = preview(window, small, drawn);
     const Run measured = preview(window, large, drawn);

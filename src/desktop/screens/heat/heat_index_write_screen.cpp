@@ -18,7 +18,6 @@
 #include "platform/async/together.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
-#include "platform/system/print_service.h"
 #include "services/accounts/auth_service.h"
 #include "services/heat/checklist_service.h"
 #include "services/heat/heat_index_pdf.h"
@@ -34,6 +33,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
+#include "widgets/print_output.h"
 #include "widgets/retire_widget.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -669,7 +669,7 @@ void HeatIndexEditor::askOutput(bool hasPhotos)
         },
         [this, print](const std::pair<QByteArray, QString>& done) {
             if (print)
-                PrintService::instance().printPdf(this, done.first, HeatIndexPdf::printJobName);
+                printShowingFailure(this, done.first, HeatIndexPdf::printJobName);
             else
                 Toast::show(this, QStringLiteral("저장됨: ") + done.second);
         },

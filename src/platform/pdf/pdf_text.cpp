@@ -192,6 +192,8 @@ public:
         if (fit == 0 || fit >= lines.count())
             return std::nullopt;
         const int cut = lines.from + fit;
+        // The parts hold the layout from here on: it goes with the last of them, not with the document.
+        ctx.release(this, width);
         return Split{std::make_shared<WrappedText>(lines.laid, width, lines.from, cut, style_),
                      std::make_shared<WrappedText>(lines.laid, width, cut, lines.to, style_)};
     }

@@ -3,16 +3,19 @@
 // process, as the inbox's "미리보기" runs it: the PDF built on a worker (runAsync), then the
 // preview dialog over a 1366x768 window until its first page shows, then scrolled a view at a
 // time down to the last page, then back to the top in one move. Figures of each step:
-// - its time and the process's CPU time; the first page counts from the dialog's opening
-//   (and from the press);
+// - its time and the process's CPU time; the first page counts from the dialog's opening;
 // - the window's thread: a 1 ms timer on it records the longest gap between its ticks and
 //   the most CPU time the thread spent within one gap. The goal is on the second: on a loaded
 //   machine the gaps hold time the thread had no core;
 // - the peak resident size (VmHWM, reset before each step);
 // and of the whole run the CPU time of the process and of the window's thread, the pages
-// drawn and the most images held. Goals: the first page within 1 s, at most 300 MB, the
-// window's thread busy at most 50 ms at a stretch.
+// drawn and the most images held. Then five presses of "PDF 미리보기" on their own, each from the
+// moment the build starts until the first page shows: their median time and CPU time. Goals:
+// the first page within 1 s of the press (on an idle machine: the time counts the load), at most
+// 300 MB, the window's thread busy at most 50 ms at a stretch.
 // Run: build/benchmarks/qr/veltaro_qr_preview_benchmark
+// `--build-only [FILE]` builds the large checklist's PDF once (after a small one), writes it to
+// FILE when given and prints its CPU time: the run to profile (valgrind --tool=callgrind).
 #include "headless_process.h"
 #include "models/qr/qr_submission.h"
 #include "platform/async/async.h"
@@ -25,6 +28,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QScrollBar>
 #include <QThread>
@@ -230,6 +234,39 @@ Run preview(QWidget& window, const QrSubmission& submission, std::atomic_int& dr
     return run;
 }
 
+// The press alone: the PDF built on a worker, then the dialog until its first page shows.
+Phase pressToFirstPage(QWidget& window, const QrSubmission& submission)
+{
+    StallWatch stall;
+    PhaseClock press(stall);
+    std::optional<QByteArray> bytes;
+    runAsync(
+        &window, [submission] { return QrSubmissionPdf::buildBytes(submission, QStringLiteral("벤치 현장")); },
+        [&](QByteArray built) { bytes = std::move(built); }, [](std::exception_ptr) {});
+    if (!test::waitUntil([&] { return bytes.has_value(); }, kLongWaitMs))
+        return {};
+    PdfPreviewDialog dialog(&window, *bytes, QrSubmissionPdf::fileName(submission),
+                            submission.formTitle.value_or(QString()));
+    dialog.show();
+    if (!test::waitUntil([&] { return dialog.pagesView()->heldPages().value(0, -1) == 0; }, kLongWaitMs))
+        return {};
+    dialog.repaint();
+    const Phase shown = press.end();
+    dialog.reject();
+    return shown;
+}
+
+// The median of `runs` presses (0 ms when one did not show its page).
+Phase medianPress(QWidget& window, const QrSubmission& submission, int runs)
+{
+    QList<Phase> presses;
+    for (int i = 0; i < runs; ++i)
+        presses.append(pressToFirstPage(window, submission));
+    std::sort(presses.begin(), presses.end(), [](const Phase& a, const Phase& b) { return a.ms < b.ms; });
+    const bool all = std::all_of(presses.begin(), presses.end(), [](const Phase& p) { return p.ms > 0; });
+    return all ? presses[runs / 2] : Phase{};
+}
+
 void print(const char* name, const Run& r)
 {
     std::printf("%s: %d pages; pages drawn %d, held at most %d; CPU %.2f s, the window's thread %.2f s\n", name,
@@ -254,11 +291,23 @@ int main(int argc, char** argv)
     std::atomic_int drawn = 0;
     pdf::PdfPageRenderer::setDrawObserverForTesting([&drawn](int) { ++drawn; });
 
+    const QrSubmission small = checklist(1, 20);
+    const QrSubmission large = checklist(100, 9800);
+    if (app.arguments().value(1) == QStringLiteral("--build-only")) {
+        QrSubmissionPdf::buildBytes(small, QStringLiteral("벤치 현장"));
+        const double cpu = cpuSeconds(RUSAGE_SELF);
+        const QByteArray pdf = QrSubmissionPdf::buildBytes(large, QStringLiteral("벤치 현장"));
+        std::printf("built %lld bytes, CPU %.3f s\n", qlonglong(pdf.size()), cpuSeconds(RUSAGE_SELF) - cpu);
+        if (const QString out = app.arguments().value(2); !out.isEmpty()) {
+            QFile file(out);
+            if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+                return 1;
+        }
+        return 0;
+    }
     QWidget window;
     window.resize(1366, 768);
     window.show();
-    const QrSubmission small = checklist(1, 20);
-    const QrSubmission large = checklist(100, 9800);
     preview(window, small, drawn); // warms fonts, the PDF writer and the reading module
     const Run baseline = preview(window, small, drawn);
     const Run measured = preview(window, large, drawn);
@@ -268,14 +317,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "a preview did not show its pages\n");
         return 1;
     }
+    const Phase pressSmall = medianPress(window, small, 5), pressLarge = medianPress(window, large, 5);
+    if (pressSmall.ms <= 0 || pressLarge.ms <= 0) {
+        std::fprintf(stderr, "a press did not show its first page\n");
+        return 1;
+    }
+    const bool first = pressLarge.ms <= kFirstPageGoalMs;
+    std::printf("first page after the press, median of 5: %.0f ms, CPU %.2f s, %.2fx one page's %.0f ms (goal <= %.0f "
+                "ms) %s\n",
+                pressLarge.ms, pressLarge.cpuS, pressLarge.ms / std::max(1.0, pressSmall.ms), pressSmall.ms,
+                kFirstPageGoalMs, first ? "met" : "MISSED");
     const double firstMs = measured.first.ms;
-    const bool first = firstMs <= kFirstPageGoalMs;
     const bool peak = measured.peakMb() <= kPeakGoalMb;
     const bool stall = measured.busyMs() <= kBusyGoalMs;
-    std::printf("first page after the dialog opens: %.0f ms, %.2fx one page's %.0f ms (goal <= %.0f ms) %s; "
-                "after the press %.0f ms, %.0f ms of it building the PDF on a worker\n",
-                firstMs, firstMs / std::max(1.0, baseline.first.ms), baseline.first.ms, kFirstPageGoalMs,
-                first ? "met" : "MISSED", measured.build.ms + firstMs, measured.build.ms);
+    std::printf("in the scrolled run: the first page %.0f ms after the dialog opens (one page's %.0f ms), %.0f ms "
+                "after the press, %.0f ms of it building the PDF on a worker\n",
+                firstMs, baseline.first.ms, measured.build.ms + firstMs, measured.build.ms);
     std::printf("peak resident: %.1f MB against one page's %.1f MB (goal <= %.0f MB) %s\n", measured.peakMb(),
                 baseline.peakMb(), kPeakGoalMb, peak ? "met" : "MISSED");
     std::printf("the window's thread busy at most %.1f ms at a stretch, against one page's %.1f ms (goal <= %.0f ms) "

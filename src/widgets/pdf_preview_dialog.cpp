@@ -4,12 +4,12 @@
 #include "widgets/controls.h"
 
 #include "widgets/elided_label.h"
+#include "widgets/print_output.h"
 #include "widgets/svg_icon.h"
 
 #include "platform/files/file_names.h"
 #include "platform/files/file_writes.h"
 #include "platform/pdf/pdf_rasterizer.h"
-#include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
 #include "theme/app_colors.h"
 #include "widgets/toast.h"
@@ -158,8 +158,7 @@ PdfPagesView::PdfPagesView(QByteArray bytes, QString jobName, QWidget* parent)
     actionsLayout->setContentsMargins(12, 4, 12, 4);
     actionsLayout->addStretch(1);
     printButton_ = barButton(QStringLiteral("print"), QStringLiteral("인쇄"), actions);
-    connect(printButton_, &QToolButton::clicked, this,
-            [this] { PrintService::instance().printPdf(window(), bytes_, jobName_); });
+    connect(printButton_, &QToolButton::clicked, this, [this] { printShowingFailure(window(), bytes_, jobName_); });
     actionsLayout->addWidget(printButton_);
     // Sharing exists only where the platform offers a share sheet; this desktop has none.
     layout->addWidget(actions);
@@ -527,7 +526,7 @@ FullscreenPdfViewer::FullscreenPdfViewer(QByteArray bytes, QString title, QStrin
     connect(previousButton_, &QToolButton::clicked, this, [this] { showPage(index_ - 1); });
     connect(nextButton_, &QToolButton::clicked, this, [this] { showPage(index_ + 1); });
     // The print service's default job name, not the file name.
-    connect(print, &QToolButton::clicked, this, [this] { PrintService::instance().printPdf(this, bytes_, QString()); });
+    connect(print, &QToolButton::clicked, this, [this] { printShowingFailure(this, bytes_, QString()); });
     connect(close, &QToolButton::clicked, this, &QDialog::close);
 
     renderer_ = new pdf::PdfPageRenderer(bytes_, this);

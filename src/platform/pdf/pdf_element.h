@@ -50,8 +50,11 @@ public:
             return std::static_pointer_cast<const T>(*it);
         std::shared_ptr<const T> made = make();
         shapes_.insert(key, made);
+        ++shapesMade_;
         return made;
     }
+    // How many shaped results were worked out (not taken from the cache) so far.
+    int shapesMade() const { return shapesMade_; }
     // Painting is the last use of a shape at that width: dropping it keeps long documents small.
     void release(const Element* e, double width) { shapes_.remove(keyOf(e, width)); }
 
@@ -64,6 +67,7 @@ private:
     QHash<Key, double> heights_;
     QHash<Key, std::shared_ptr<const Shaped>> shapes_;
     mutable QHash<QPair<qint64, bool>, QFont> fonts_;
+    int shapesMade_ = 0;
 };
 
 enum class FlowRole { block, keepTogether, keepWithNext, pageBreak };

@@ -348,8 +348,10 @@ void DocumentGlyphs::draw(QPainter& painter, const QGlyphRun& run, const QPointF
     }
     const QList<quint32> glyphs = run.glyphIndexes();
     for (const quint32 glyph : glyphs) {
-        if (!face.numbers.contains(glyph)) {
-            face.numbers.insert(glyph, int(face.order.size()));
+        if (glyph >= face.used.size())
+            face.used.resize(std::max<qsizetype>(glyph + 1, 2 * face.used.size()));
+        if (!face.used.testBit(glyph)) {
+            face.used.setBit(glyph);
             face.order.append(glyph);
         }
     }
@@ -357,9 +359,15 @@ void DocumentGlyphs::draw(QPainter& painter, const QGlyphRun& run, const QPointF
     const QList<uint> characters = text.toUcs4();
     const QList<quint32> mapped = shapedIn.glyphIndexesForString(text);
     if (mapped.size() == characters.size()) {
-        for (qsizetype i = 0; i < mapped.size(); ++i)
-            if (mapped[i] != 0 && !face.characters.contains(mapped[i]))
-                face.characters.insert(mapped[i], char32_t(characters[i]));
+        for (qsizetype i = 0; i < mapped.size(); ++i) {
+            const quint32 glyph = mapped[i];
+            if (glyph == 0)
+                continue;
+            if (glyph >= face.characters.size())
+                face.characters.resize(std::max<qsizetype>(glyph + 1, 2 * face.characters.size()));
+            if (face.characters[glyph] == 0)
+                face.characters[glyph] = char32_t(characters[i]);
+        }
     }
     QGlyphRun drawn = run;
     drawn.setRawFont(*prepared);
@@ -401,10 +409,10 @@ std::optional<QByteArray> DocumentGlyphs::withFaces(QByteArray pdf) const
         QByteArray entries, body;
         int inBlock = 0;
         for (qsizetype number = 1; number < face.order.size(); ++number) {
-            const auto c = face.characters.constFind(face.order[number]);
-            if (c == face.characters.cend())
+            const char32_t c = face.characters.value(face.order[number]);
+            if (c == 0)
                 continue;
-            entries += '<' + hex4(quint32(number)) + "> <" + utf16Hex(*c) + ">\n";
+            entries += '<' + hex4(quint32(number)) + "> <" + utf16Hex(c) + ">\n";
             if (++inBlock == 100) {
                 body += QByteArray::number(inBlock) + " beginbfchar\n" + entries + "endbfchar\n";
                 entries.clear();

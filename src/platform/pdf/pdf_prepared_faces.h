@@ -9,6 +9,7 @@
 // faces, so the glyphs and their places are the same; `DocumentGlyphs` then writes each face's
 // glyphs (copied from the document face's file) and what the text says into the PDF.
 
+#include <QBitArray>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -65,11 +66,12 @@ public:
     std::optional<QByteArray> withFaces(QByteArray pdf) const;
 
 private:
+    // Looked up for every glyph drawn: flat tables by glyph, not hashes.
     struct Face {
-        QList<quint32> order{0};             // subset number -> glyph
-        QHash<quint32, int> numbers{{0, 0}}; // glyph -> subset number
-        QHash<quint32, char32_t> characters; // glyph -> the character it was shaped from
-        QHash<qint64, QRawFont> sizes;       // prepared raw font per pixel size (x 1000)
+        QList<quint32> order{0};       // subset number -> glyph
+        QBitArray used{1, true};       // by glyph: in `order`
+        QList<char32_t> characters;    // by glyph: the character it was shaped from, 0: none
+        QHash<qint64, QRawFont> sizes; // prepared raw font per pixel size (x 1000)
     };
     Face faces_[2]; // regular, bold
 };

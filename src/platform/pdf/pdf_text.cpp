@@ -60,16 +60,57 @@ QString printable(const QString& text)
     return out;
 }
 
-// Draws a laid-out text at `at`: through the document's prepared faces where it has them.
-void paintLaidOut(LayoutContext& ctx, QPainter& painter, const QTextLayout& layout, const QPointF& at)
+// The text of lines [from, to) of a layout.
+QString textOfLines(const QTextLayout& layout, int from, int to)
+{
+    const int start = layout.lineAt(from).textStart();
+    const QTextLine last = layout.lineAt(to - 1);
+    return layout.text().mid(start, last.textStart() + last.textLength() - start);
+}
+
+// Draws lines [from, to) of a laid-out text at `at` (the layout's origin): through the
+// document's prepared faces where it has them, one run per font for all the lines, as
+// QTextLayout::glyphRuns() gives them but without its copying of the growing run for each line.
+void paintLaidOut(LayoutContext& ctx, QPainter& painter, const QTextLayout& layout, int from, int to, const QPointF& at)
 {
     DocumentGlyphs* glyphs = ctx.glyphs();
     if (!glyphs) {
-        layout.draw(&painter, at);
+        for (int i = from; i < to; ++i)
+            layout.lineAt(i).draw(&painter, at);
         return;
     }
-    for (const QGlyphRun& run : layout.glyphRuns())
-        glyphs->draw(painter, run, at, layout.text());
+    struct Merged {
+        QGlyphRun first;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        QRectF bounds;
+    };
+    QList<Merged> runs;
+    for (int i = from; i < to; ++i) {
+        for (const QGlyphRun& run : layout.lineAt(i).glyphRuns()) {
+            if (run.isEmpty())
+                continue;
+            auto same = std::find_if(runs.begin(), runs.end(), [&run](const Merged& m) {
+                return m.first.rawFont() == run.rawFont() && m.first.flags() == run.flags();
+            });
+            if (same == runs.end())
+                same = runs.insert(runs.end(), Merged{run, {}, {}, {}});
+            same->indexes += run.glyphIndexes();
+            same->positions += run.positions();
+            same->bounds = same->bounds.united(run.boundingRect());
+        }
+    }
+    if (runs.isEmpty())
+        return;
+    // The characters the lines were shaped from, for the PDF's Unicode map.
+    const QString text = textOfLines(layout, from, to);
+    for (Merged& m : runs) {
+        QGlyphRun run = m.first;
+        run.setGlyphIndexes(m.indexes);
+        run.setPositions(m.positions);
+        run.setBoundingRect(m.bounds);
+        glyphs->draw(painter, run, at, text);
+    }
 }
 
 // One line with its baseline at `baseline`, as QPainter::drawText places it.
@@ -93,17 +134,27 @@ void paintTextLine(LayoutContext& ctx, QPainter& painter, const QFont& font, con
     }
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    paintLaidOut(ctx, painter, layout, QPointF(baseline.x(), baseline.y() - line.ascent()));
+    paintLaidOut(ctx, painter, layout, 0, 1, QPointF(baseline.x(), baseline.y() - line.ascent()));
 }
 
 // Wrapped text: QTextLayout breaks at word boundaries, or anywhere in a word wider than the box.
-// The text is shaped once per width: measuring keeps the laid-out lines for painting.
+// The text is shaped once per width: measuring keeps the laid-out lines for painting, and the
+// parts of a text broken across pages keep showing lines of that one layout.
 class WrappedText final : public Element {
+    struct Lines;
+
 public:
     WrappedText(const QString& text, TextStyle style, int maxLines = 0)
         : text_(printable(text)), style_(std::move(style)), maxLines_(maxLines)
     {
         text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    }
+    // Lines [from, to) of `laid`, laid out at `width`: a part of a text broken across pages.
+    // At another width its text is laid out anew.
+    WrappedText(std::shared_ptr<const Lines> laid, double width, int from, int to, TextStyle style)
+        : text_(textOfLines(laid->layout, from, to)), style_(std::move(style)),
+          maxLines_(0), part_{std::move(laid), width, from, to}
+    {
     }
 
     double naturalWidth(LayoutContext& ctx) const override
@@ -117,46 +168,44 @@ public:
 
     void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
     {
-        const auto lines = shaped(ctx, rect.width());
-        const double used = lines->bottoms.isEmpty() ? 0 : lines->bottoms.back();
-        const double dy = verticalOffset(style_.align, rect.height() - used);
+        const Range lines = linesAt(ctx, rect.width());
+        const double dy = verticalOffset(style_.align, rect.height() - lines.height());
         // Every text sets its own pen and nothing else draws with one, so no save and restore
         // (each pair is a graphics-state push and pop in the page stream). Most texts keep
         // the last one's colour: no new pen for them.
         if (painter.pen().color() != style_.color)
             painter.setPen(style_.color);
-        paintLaidOut(ctx, painter, lines->layout, QPointF(rect.left(), rect.top() + dy));
+        if (lines.count() > 0)
+            paintLaidOut(ctx, painter, lines.laid->layout, lines.from, lines.to,
+                         QPointF(rect.left(), rect.top() + dy - lines.laid->layout.lineAt(lines.from).y()));
         ctx.release(this, rect.width());
     }
 
     std::optional<Split> split(LayoutContext& ctx, double width, double available, bool mustProgress) const override
     {
-        const auto lines = shaped(ctx, width);
-        const QList<double>& bottoms = lines->bottoms;
+        const Range lines = linesAt(ctx, width);
         int fit = 0;
-        while (fit < bottoms.size() && bottoms[fit] <= available)
+        while (fit < lines.count() && lines.bottom(fit) <= available)
             ++fit;
         if (fit == 0 && mustProgress)
             fit = 1;
-        if (fit == 0 || fit >= bottoms.size())
+        if (fit == 0 || fit >= lines.count())
             return std::nullopt;
-        const int cut = lines->layout.lineAt(fit).textStart();
-        return Split{std::make_shared<WrappedText>(text_.left(cut), style_),
-                     std::make_shared<WrappedText>(text_.mid(cut), style_)};
+        const int cut = lines.from + fit;
+        // The parts hold the layout from here on: it goes with the last of them, not with the document.
+        ctx.release(this, width);
+        return Split{std::make_shared<WrappedText>(lines.laid, width, lines.from, cut, style_),
+                     std::make_shared<WrappedText>(lines.laid, width, cut, lines.to, style_)};
     }
 
     double headHeight(LayoutContext& ctx, double width) const override
     {
-        const auto lines = shaped(ctx, width);
-        return lines->bottoms.isEmpty() ? 0 : lines->bottoms.front();
+        const Range lines = linesAt(ctx, width);
+        return lines.count() > 0 ? lines.bottom(0) : 0;
     }
 
 protected:
-    double measure(LayoutContext& ctx, double width) const override
-    {
-        const auto lines = shaped(ctx, width);
-        return lines->bottoms.isEmpty() ? 0 : lines->bottoms.back();
-    }
+    double measure(LayoutContext& ctx, double width) const override { return linesAt(ctx, width).height(); }
 
 private:
     struct Lines final : Shaped {
@@ -164,6 +213,27 @@ private:
         QTextLayout layout;
         QList<double> bottoms; // the bottom of each line
     };
+
+    // Lines [from, to) of a layout, measured from the top of the first.
+    struct Range {
+        std::shared_ptr<const Lines> laid;
+        int from = 0, to = 0;
+        double spacing = 0;
+
+        int count() const { return to - from; }
+        double top() const { return from == 0 ? 0 : laid->bottoms[from - 1] + spacing; }
+        double bottom(int i) const { return laid->bottoms[from + i] - top(); }
+        double height() const { return count() > 0 ? bottom(count() - 1) : 0; }
+    };
+
+    Range linesAt(LayoutContext& ctx, double width) const
+    {
+        if (part_.laid && qRound64(part_.width * 1000) == qRound64(width * 1000))
+            return {part_.laid, part_.from, part_.to, style_.lineSpacing};
+        auto laid = shaped(ctx, width);
+        const int count = int(laid->bottoms.size());
+        return {std::move(laid), 0, count, style_.lineSpacing};
+    }
 
     std::shared_ptr<const Lines> shaped(LayoutContext& ctx, double width) const
     {
@@ -208,9 +278,17 @@ private:
         return bottoms;
     }
 
+    // A part of a text broken across pages: these lines of the whole text's layout.
+    struct Part {
+        std::shared_ptr<const Lines> laid;
+        double width = 0;
+        int from = 0, to = 0;
+    };
+
     QString text_;
     TextStyle style_;
     int maxLines_; // > 0: the lines after it are cut, the last kept one ending in "…"
+    Part part_;
 };
 
 // Letter spacing is placed by hand: the PDF device ignores a font's absolute spacing.
@@ -272,9 +350,9 @@ public:
         double y = rect.top() + verticalOffset(style_.align, rect.height() - total);
         painter.setFont(font);
         painter.setPen(style_.color);
-        for (const QString& line : set->lines) {
-            const double x = rect.left() + horizontalOffset(style_.align, rect.width() - lineWidth(fm, line, s));
-            drawSpaced(ctx, painter, font, fm, line, QPointF(x, y + fm.ascent()), s);
+        for (qsizetype i = 0; i < set->lines.size(); ++i) {
+            const double x = rect.left() + horizontalOffset(style_.align, rect.width() - set->widths[i]);
+            drawSpaced(ctx, painter, font, fm, set->lines[i], QPointF(x, y + fm.ascent()), s);
             y += fm.height() + style_.lineSpacing * s;
         }
     }
@@ -343,11 +421,18 @@ private:
 
     double widest(LayoutContext& ctx, double s) const
     {
+        const QList<double> widths = widthsAt(ctx, lines_, s);
+        return widths.isEmpty() ? 0 : *std::max_element(widths.begin(), widths.end());
+    }
+
+    QList<double> widthsAt(LayoutContext& ctx, const QStringList& lines, double s) const
+    {
         const QFontMetricsF fm(ctx.font(style_, s), ctx.device());
-        double w = 0;
-        for (const QString& line : lines_)
-            w = std::max(w, lineWidth(fm, line, s));
-        return w;
+        QList<double> widths;
+        widths.reserve(lines.size());
+        for (const QString& line : lines)
+            widths.append(lineWidth(fm, line, s));
+        return widths;
     }
 
     // Breaks one line between words; a word wider than the width breaks between characters.
@@ -388,47 +473,63 @@ private:
 
     struct Set final : Shaped {
         double scale = 1.0;
-        QStringList lines; // as drawn
+        QStringList lines;    // as drawn
+        QList<double> widths; // of each line, at the scale
     };
 
-    // Worked out once per width: finding it measures every line, maybe several times.
+    // Worked out once per width: finding it measures every line, maybe several times. The
+    // widths it measured last are kept for placing the lines.
     std::shared_ptr<const Set> laidOut(LayoutContext& ctx, double width) const
     {
         return ctx.shaped<Set>(this, width, [&] {
             auto set = std::make_shared<Set>();
+            set->lines = lines_;
             if (pinned_) {
                 set->scale = *pinned_;
-                set->lines = lines_;
-                return set;
+            } else {
+                Scale found = findScale(ctx, width);
+                set->scale = found.scale;
+                set->widths = std::move(found.widths);
+                const double floor = floorScale();
+                if (set->scale < floor && mode_ == FitMode::wrapWords) {
+                    set->scale = floor;
+                    const QFontMetricsF fm(ctx.font(style_, floor), ctx.device());
+                    QStringList wrapped;
+                    for (const QString& line : lines_)
+                        wrapped += wrapLine(fm, line, width, floor);
+                    set->lines = wrapped;
+                    set->widths.clear();
+                }
             }
-            set->scale = findScale(ctx, width);
-            set->lines = lines_;
-            const double floor = floorScale();
-            if (set->scale < floor && mode_ == FitMode::wrapWords) {
-                set->scale = floor;
-                const QFontMetricsF fm(ctx.font(style_, floor), ctx.device());
-                QStringList wrapped;
-                for (const QString& line : lines_)
-                    wrapped += wrapLine(fm, line, width, floor);
-                set->lines = wrapped;
-            }
+            if (set->widths.size() != set->lines.size())
+                set->widths = widthsAt(ctx, set->lines, set->scale);
             return set;
         });
     }
 
-    double findScale(LayoutContext& ctx, double width) const
+    struct Scale {
+        double scale = 1.0;
+        QList<double> widths; // of lines_ at the scale, where measured
+    };
+
+    Scale findScale(LayoutContext& ctx, double width) const
     {
         if (blank_)
-            return 1.0;
-        const double natural = widest(ctx, 1.0);
+            return {};
+        QList<double> widths = widthsAt(ctx, lines_, 1.0);
+        const double natural = widths.isEmpty() ? 0 : *std::max_element(widths.begin(), widths.end());
         if (natural <= width || natural <= 0)
-            return 1.0;
+            return {1.0, std::move(widths)};
         // Advances are nearly linear in the size; shrink a hair more where rounding disagrees.
         double s = width / natural;
         const double stop = mode_ == FitMode::wrapWords ? floorScale() : 0.05;
-        while (s > stop && widest(ctx, s) > width)
+        while (s > stop) {
+            widths = widthsAt(ctx, lines_, s);
+            if (*std::max_element(widths.begin(), widths.end()) <= width)
+                return {s, std::move(widths)};
             s *= 0.99;
-        return s;
+        }
+        return {s, {}};
     }
 
     QStringList lines_;

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QMap>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSet>
@@ -494,6 +495,56 @@ TEST(PdfFlow, WrappedTextBreaksBetweenLinesAndPageBreaksStartNewPages)
     EXPECT_TRUE(pageText(path, pages).contains(QStringLiteral("마지막쪽")));
     EXPECT_FALSE(pageText(path, pages).contains(QStringLiteral("문장120")));
     EXPECT_TRUE(pageText(path).contains(QStringLiteral("문장120")));
+}
+
+// A long text is shaped once: the parts it breaks into over pages show lines of that one layout.
+TEST(PdfFlow, ATextBrokenOverPagesIsShapedOnceAndShowsEveryLineOnce)
+{
+    QString remark;
+    for (int i = 1; i <= 1000; ++i)
+        remark += QStringLiteral("문장%1 ").arg(i);
+    const TextStyle style{.size = 10, .lineSpacing = 1.5};
+    {
+        Measure m;
+        const Node whole = text(remark, style);
+        constexpr double width = 300, page = 600;
+        const double total = whole->height(m.ctx, width);
+        m.sink.open(QIODevice::WriteOnly);
+        QPainter painter(&m.writer);
+        double shown = 0;
+        int breaks = 0;
+        Node rest = whole;
+        while (auto part = rest->split(m.ctx, width, page, true)) {
+            const double h = part->head->height(m.ctx, width);
+            EXPECT_LE(h, page);
+            part->head->paint(m.ctx, painter, QRectF(0, 0, width, h));
+            shown += h;
+            ++breaks;
+            rest = part->tail;
+        }
+        shown += rest->height(m.ctx, width);
+        rest->paint(m.ctx, painter, QRectF(0, 0, width, page));
+        EXPECT_GE(breaks, 3);
+        EXPECT_NEAR(shown + breaks * style.lineSpacing, total, 0.01) << "no line lost or shown twice";
+        EXPECT_EQ(m.ctx.shapesMade(), 1);
+        // At another width a part lays its own text out anew.
+        EXPECT_GT(rest->height(m.ctx, width / 2), rest->height(m.ctx, width));
+        EXPECT_EQ(m.ctx.shapesMade(), 2);
+    }
+
+    Table t = gridTable({Col::fixed(80), Col::flex(1)});
+    t.headerRows = 1;
+    t.rows.append({{cell(QStringLiteral("구분"), kHeader), cell(QStringLiteral("머리글"), kHeader)}, 20});
+    t.rows.append({{cell(QStringLiteral("특이사항")), box(text(remark, style), {.padding = Edges::symmetric(5, 4)})}});
+    PdfDocument doc;
+    doc.addFlow({gap(400), table(t)});
+    const QString path = build(QStringLiteral("text-broken-over-pages.pdf"), doc);
+    ASSERT_GE(test::pdfPageCount(path), 3);
+    QString all;
+    for (const test::PdfWord& w : test::pdfWords(path))
+        all += w.text;
+    all.remove(QStringLiteral("구분머리글"));
+    EXPECT_TRUE(all.contains(squeezed(remark)));
 }
 
 TEST(PdfFramedPage, ContentThatFitsFillsOneFrameAndTallerContentGoesOnInFurtherFrames)

@@ -17,7 +17,6 @@
 #include "platform/async/together.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
-#include "platform/system/print_service.h"
 #include "services/accounts/auth_service.h"
 #include "services/heat/checklist_service.h"
 #include "services/heat/heat_index_pdf.h"
@@ -32,6 +31,7 @@
 #include "widgets/busy_spinner.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
+#include "widgets/print_output.h"
 #include "widgets/retire_widget.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -295,7 +295,7 @@ void HeatIndexEditor::askOutput(bool hasPhotos)
         },
         [this, print](const std::pair<QByteArray, QString>& done) {
             if (print)
-                PrintService::instance().printPdf(this, done.first, HeatIndexPdf::printJobName);
+                printShowingFailure(this, done.first, HeatIndexPdf::printJobName);
             else
                 Toast::show(this, QStringLiteral("저장됨: ") + done.second);
         },

@@ -9,7 +9,6 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
-#include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
 #include "services/qr/qr_submission_pdf.h"
 #include "services/qr/qr_submission_service.h"
@@ -24,6 +23,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/long_text_view.h"
 #include "widgets/pdf_preview_dialog.h"
+#include "widgets/print_output.h"
 #include "widgets/toast.h"
 #include "widgets/url_image.h"
 
@@ -661,13 +661,7 @@ void QrStoreScreen::print()
     const QrSubmission s = *open_;
     runAsync(
         this, [s, site = siteName_] { return QrSubmissionPdf::buildBytes(s, site); },
-        [this, s](QByteArray bytes) {
-            try {
-                PrintService::instance().printPdf(this, bytes, QrSubmissionPdf::fileName(s));
-            } catch (...) {
-                Toast::showFailure(this, QStringLiteral("인쇄"), std::current_exception());
-            }
-        },
+        [this, s](QByteArray bytes) { printShowingFailure(this, bytes, QrSubmissionPdf::fileName(s)); },
         [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("인쇄"), error); });
 }
 

@@ -8,7 +8,6 @@
 #include "platform/async/async.h"
 #include "platform/files/file_names.h"
 #include "platform/files/file_writes.h"
-#include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
 #include "services/sites/site_service.h"
 #include "services/sites/worker_profile_format.h"
@@ -17,6 +16,7 @@
 #include "theme/theme_roles.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
+#include "widgets/print_output.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
@@ -167,11 +167,7 @@ void WorkerRegQrDialog::redraw()
 
 void WorkerRegQrDialog::printQr()
 {
-    try {
-        PrintService::instance().printPdf(this, WorkerRegQrPdf::buildBytes(site_.name, url()), site_.name);
-    } catch (...) {
-        Toast::showFailure(this, QStringLiteral("인쇄"), std::current_exception());
-    }
+    printShowingFailure(this, WorkerRegQrPdf::buildBytes(site_.name, url()), site_.name);
 }
 
 std::optional<QString> WorkerRegQrDialog::savePng()

@@ -17,7 +17,6 @@
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
-#include "platform/system/print_service.h"
 #include "services/kit/document_save.h"
 #include "services/kit/ensure_id.h"
 #include "services/tbm/ra_tbm_pdf.h"
@@ -26,6 +25,7 @@
 #include "utils/responsive.h"
 #include "widgets/date_picker.h"
 #include "widgets/growing_text_edit.h"
+#include "widgets/print_output.h"
 #include "widgets/svg_icon.h"
 #include "widgets/tight_layout.h"
 #include "widgets/toast.h"
@@ -522,7 +522,7 @@ void RaTbmWrite::fetchStoredPdf(const QString& action, std::function<void(QByteA
 void RaTbmWrite::print()
 {
     fetchStoredPdf(QStringLiteral("인쇄"), [this](QByteArray pdf) {
-        PrintService::instance().printPdf(this, pdf, RaTbmPdf::fileName(handed_ ? handed_->tbmDate : std::nullopt));
+        printShowingFailure(this, pdf, RaTbmPdf::fileName(handed_ ? handed_->tbmDate : std::nullopt));
     });
 }
 

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -67,13 +68,16 @@ void DocOutput::print(QWidget* page, Build build, std::function<void()> onDone, 
     runAsync(
         page, std::move(build),
         [page, onDone, onError](QByteArray pdf) {
+            // The window's events are handled while the pages go to the printer: the page may be gone.
+            const QPointer<QWidget> alive(page);
             try {
                 PrintService::instance().printPdf(page, pdf, QString());
             } catch (...) {
-                onError(std::current_exception());
+                if (alive)
+                    onError(std::current_exception());
                 return;
             }
-            if (onDone)
+            if (alive && onDone)
                 onDone();
         },
         onError);

@@ -127,6 +127,7 @@ function(veltaro_add_fuzz_target)
   target_compile_definitions(${_harness} PRIVATE ${ARG_DEFINITIONS})
   target_link_libraries(${_harness} PRIVATE ${ARG_LIBRARIES})
   _veltaro_replay_flags(${_harness})
+  set_property(GLOBAL APPEND PROPERTY VELTARO_FUZZ_HARNESSES ${_harness})
 
   set(_replay ${ARG_NAME}_fuzz_replay)
   add_executable(${_replay} $<TARGET_OBJECTS:veltaro_fuzz_replay_main> $<TARGET_OBJECTS:${_harness}>)
@@ -168,6 +169,13 @@ function(_veltaro_fuzz_build)
   target_include_directories(veltaro_fuzz_units_replay PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(veltaro_fuzz_units_replay PUBLIC ${_libraries})
   _veltaro_replay_flags(veltaro_fuzz_units_replay)
+  # QtCore precompiled with these flags (QT_FORCE_ASSERTS and the sanitizers), for the units
+  # and the harnesses: about a third of a unit's compile was parsing it.
+  target_precompile_headers(veltaro_fuzz_units_replay PRIVATE <QtCore/QtCore>)
+  get_property(_harnesses GLOBAL PROPERTY VELTARO_FUZZ_HARNESSES)
+  foreach(_harness IN LISTS _harnesses)
+    target_precompile_headers(${_harness} REUSE_FROM veltaro_fuzz_units_replay)
+  endforeach()
 
   get_property(_definitions GLOBAL PROPERTY VELTARO_FUZZ_DEFINITIONS)
   if(NOT _definitions)

@@ -8,21 +8,25 @@
 #
 # The harness defines `extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t)`.
 # SOURCES must be complete apart from LIBRARIES, which may only name package targets
-# found in VeltaroDependencies.cmake: the same list is compiled twice.
+# found in VeltaroDependencies.cmake.
 #
-# - Always: `<name>_fuzz_replay`, built with the main compiler under AddressSanitizer and
-#   UndefinedBehaviorSanitizer where the compiler has them, and the test `fuzz.<name>.replay`,
-#   which runs every file of the corpus through the harness.
-# - Where clang with libFuzzer is found (VELTARO_FUZZ_CXX): a libFuzzer binary, built in a
-#   nested clang build under build/fuzzers, and the test `fuzz.<name>.fuzz`, which fuzzes for
+# - Always: `<name>_fuzz_replay`, built under AddressSanitizer and UndefinedBehaviorSanitizer
+#   where the compiler has them, and the test `fuzz.<name>.replay`, which runs every file of
+#   the corpus through the harness.
+# - Where clang with libFuzzer is found (VELTARO_FUZZ_CXX): a libFuzzer binary,
+#   build/fuzzers/<name>_fuzzer, and the test `fuzz.<name>.fuzz`, which fuzzes for
 #   VELTARO_FUZZ_SECONDS seconds seeded with the corpus. New inputs go to a scratch folder
 #   in the build tree, never into the corpus; a crash leaves its input in build/fuzzers/artifacts.
 #
-# Both builds define QT_FORCE_ASSERTS, so an out-of-range QString::at fails there too.
+# Both define QT_FORCE_ASSERTS, so an out-of-range QString::at fails there too.
 #
 # The sources under src/ are compiled once per build into one static library that every
 # target links (several targets drive the same embedded project), with the flags OSS-Fuzz
-# uses (-O1, line tables only): the sanitizers' compiles were a good part of a clean build.
+# uses (-O1, line tables only). When the build's own compiler is that clang, the replay and
+# the libFuzzer binary are linked from the same objects, compiled once with libFuzzer's
+# instrumentation (a plain main() runs them as well); with another compiler a nested clang
+# build under build/fuzzers makes the libFuzzer binaries, its compiles in one slot of the
+# outer build's jobs.
 
 set(VELTARO_FUZZ_SECONDS 5 CACHE STRING "How long each fuzz test runs")
 
@@ -62,15 +66,38 @@ if(NOT DEFINED VELTARO_FUZZ_CXX)
   endif()
 endif()
 
+# The libFuzzer binaries come from this build when its compiler is the clang that has
+# libFuzzer: nothing is compiled twice, and no second build runs beside this one.
+# (A global property: the shared library is made from the top folder, after every other.)
+set_property(GLOBAL PROPERTY VELTARO_FUZZ_IN_BUILD OFF)
+if(VELTARO_FUZZ_CXX AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  get_filename_component(_fuzz_cxx ${VELTARO_FUZZ_CXX} REALPATH)
+  get_filename_component(_main_cxx ${CMAKE_CXX_COMPILER} REALPATH)
+  if(_fuzz_cxx STREQUAL _main_cxx)
+    set_property(GLOBAL PROPERTY VELTARO_FUZZ_IN_BUILD ON)
+  endif()
+endif()
+
 function(_veltaro_replay_flags target)
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
   target_compile_definitions(${target} PRIVATE QT_FORCE_ASSERTS)
   target_compile_options(${target} PRIVATE -O1 -g1)
+  get_property(_in_build GLOBAL PROPERTY VELTARO_FUZZ_IN_BUILD)
+  if(_in_build)
+    # libFuzzer's coverage hooks; the sanitizers' runtime answers them in the replay.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   if(VELTARO_HAVE_SANITIZERS)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
+
+# One compile of the replay's main() for every target.
+if(NOT TARGET veltaro_fuzz_replay_main)
+  add_library(veltaro_fuzz_replay_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/fuzz/replay_main.cpp)
+  _veltaro_replay_flags(veltaro_fuzz_replay_main)
+endif()
 
 function(veltaro_add_fuzz_target)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES;DEFINITIONS;CORPUS" ${ARGN})
@@ -93,10 +120,17 @@ function(veltaro_add_fuzz_target)
     list(APPEND _corpus ${_absolute})
   endforeach()
 
+  # The harness, compiled once for the replay and the libFuzzer binary.
+  set(_harness ${ARG_NAME}_fuzz_harness)
+  add_library(${_harness} OBJECT ${_sources})
+  target_include_directories(${_harness} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(${_harness} PRIVATE ${ARG_DEFINITIONS})
+  target_link_libraries(${_harness} PRIVATE ${ARG_LIBRARIES})
+  _veltaro_replay_flags(${_harness})
+  set_property(GLOBAL APPEND PROPERTY VELTARO_FUZZ_HARNESSES ${_harness})
+
   set(_replay ${ARG_NAME}_fuzz_replay)
-  add_executable(${_replay} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fuzz/replay_main.cpp ${_sources})
-  target_include_directories(${_replay} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  target_compile_definitions(${_replay} PRIVATE ${ARG_DEFINITIONS})
+  add_executable(${_replay} $<TARGET_OBJECTS:veltaro_fuzz_replay_main> $<TARGET_OBJECTS:${_harness}>)
   target_link_libraries(${_replay} PRIVATE veltaro_fuzz_units_replay ${ARG_LIBRARIES})
   _veltaro_replay_flags(${_replay})
   add_test(NAME fuzz.${ARG_NAME}.replay COMMAND ${_replay} ${_corpus})
@@ -104,9 +138,18 @@ function(veltaro_add_fuzz_target)
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
 
   if(VELTARO_FUZZ_CXX)
-    set_property(GLOBAL APPEND PROPERTY VELTARO_FUZZ_DEFINITIONS
-      "veltaro_fuzzer(${ARG_NAME} SOURCES ${_sources} LIBRARIES ${ARG_LIBRARIES} DEFINITIONS ${ARG_DEFINITIONS})")
     set(_work ${CMAKE_BINARY_DIR}/fuzzers)
+    get_property(_in_build GLOBAL PROPERTY VELTARO_FUZZ_IN_BUILD)
+    if(_in_build)
+      set(_fuzzer ${ARG_NAME}_fuzzer)
+      add_executable(${_fuzzer} $<TARGET_OBJECTS:${_harness}>)
+      target_link_libraries(${_fuzzer} PRIVATE veltaro_fuzz_units_replay ${ARG_LIBRARIES})
+      target_link_options(${_fuzzer} PRIVATE -fsanitize=fuzzer,address,undefined)
+      set_target_properties(${_fuzzer} PROPERTIES AUTOMOC OFF RUNTIME_OUTPUT_DIRECTORY ${_work})
+    else()
+      set_property(GLOBAL APPEND PROPERTY VELTARO_FUZZ_DEFINITIONS
+        "veltaro_fuzzer(${ARG_NAME} SOURCES ${_sources} LIBRARIES ${ARG_LIBRARIES} DEFINITIONS ${ARG_DEFINITIONS})")
+    endif()
     add_test(NAME fuzz.${ARG_NAME}.fuzz
       COMMAND ${CMAKE_COMMAND} -DFUZZER=${_work}/${ARG_NAME}_fuzzer -DNAME=${ARG_NAME} -DWORK=${_work}
               -DSECONDS=${VELTARO_FUZZ_SECONDS} "-DCORPUS=${_corpus}" -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fuzz/run_fuzzer.cmake)
@@ -115,8 +158,8 @@ function(veltaro_add_fuzz_target)
   endif()
 endfunction()
 
-# After every folder is read: the shared library of sources under test, and the nested
-# clang build that makes the libFuzzer binaries.
+# After every folder is read: the shared library of sources under test and, with another
+# compiler than libFuzzer's clang, the nested clang build that makes the libFuzzer binaries.
 function(_veltaro_fuzz_build)
   get_property(_units GLOBAL PROPERTY VELTARO_FUZZ_UNITS)
   get_property(_libraries GLOBAL PROPERTY VELTARO_FUZZ_UNIT_LIBRARIES)
@@ -126,6 +169,13 @@ function(_veltaro_fuzz_build)
   target_include_directories(veltaro_fuzz_units_replay PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(veltaro_fuzz_units_replay PUBLIC ${_libraries})
   _veltaro_replay_flags(veltaro_fuzz_units_replay)
+  # QtCore precompiled with these flags (QT_FORCE_ASSERTS and the sanitizers), for the units
+  # and the harnesses: about a third of a unit's compile was parsing it.
+  target_precompile_headers(veltaro_fuzz_units_replay PRIVATE <QtCore/QtCore>)
+  get_property(_harnesses GLOBAL PROPERTY VELTARO_FUZZ_HARNESSES)
+  foreach(_harness IN LISTS _harnesses)
+    target_precompile_headers(${_harness} REUSE_FROM veltaro_fuzz_units_replay)
+  endforeach()
 
   get_property(_definitions GLOBAL PROPERTY VELTARO_FUZZ_DEFINITIONS)
   if(NOT _definitions)
@@ -134,6 +184,9 @@ function(_veltaro_fuzz_build)
   list(PREPEND _definitions "veltaro_fuzz_units(SOURCES ${_units} LIBRARIES ${_libraries})")
   list(JOIN _definitions "\n" _text)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers-targets.cmake CONTENT "${_text}\n" @ONLY)
+  # The nested build is one step of this one (in the console pool, so its output shows as it
+  # comes) and compiles one file at a time: it holds one of the jobs the outer build was
+  # given, and VELTARO_JOBS bounds every compile at once (build_nested.cmake).
   include(ExternalProject)
   ExternalProject_Add(veltaro_fuzzers
     SOURCE_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fuzz

@@ -22,22 +22,45 @@ macro(veltaro_add_child_folders)
   endforeach()
 endmacro()
 
-# Precompiled headers of whole Qt modules (and GoogleTest for the tests); each target compiles
-# its own copy once (about 12 CPU-s). They take the system headers' parse off every unit, which
-# matters most where the code generation is light (the tests at -O0, the screens of the "dev"
-# preset), and a project header's edit never rebuilds them. A file still includes what it uses: build with
-# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check (DEVELOPING.md, "Headers").
+# Precompiled headers of whole Qt modules (and GoogleTest for the tests), each made once (about
+# 12 CPU-s) and shared by every target compiled with the same flags: QtCore and QtGui from
+# veltaro_platform, with QtWidgets from veltaro_platform_desktop; for what the "dev" preset
+# compiles unoptimised (a header precompiled with optimisation serves no such unit) from
+# veltaro_domain and veltaro_ui; and the tests' from veltaro_test_support. They take the
+# system headers' parse off every unit, which matters most where the code generation is light
+# (the tests at -O0, the "dev" preset), and a project header's edit never rebuilds them. A
+# file still includes what it uses: build with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check
+# (DEVELOPING.md, "Headers"). Call after veltaro_use_quick_rebuild_flags.
+function(_veltaro_share_pch target optimised unoptimised)
+  get_target_property(_unoptimised ${target} VELTARO_UNOPTIMISED)
+  if(_unoptimised)
+    set(_owner ${unoptimised})
+  else()
+    set(_owner ${optimised})
+  endif()
+  if(target STREQUAL _owner)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ${_owner})
+  endif()
+endfunction()
+
 function(veltaro_use_qt_pch target)
-  target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <QtGui/QtGui>)
+  _veltaro_share_pch(${target} veltaro_platform veltaro_domain <QtCore/QtCore> <QtGui/QtGui>)
 endfunction()
 
 function(veltaro_use_qt_widgets_pch target)
-  target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+  _veltaro_share_pch(${target} veltaro_platform_desktop veltaro_ui <QtCore/QtCore> <QtGui/QtGui>
+    <QtWidgets/QtWidgets>)
 endfunction()
 
 function(veltaro_use_test_pch target)
-  target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>
-    <gtest/gtest.h>)
+  if(target STREQUAL "veltaro_test_support")
+    target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>
+      <gtest/gtest.h>)
+  else()
+    target_precompile_headers(${target} REUSE_FROM veltaro_test_support)
+  endif()
 endfunction()
 
 # Most of a compile here is parsing Qt's headers, so the sources of each folder are compiled
@@ -98,14 +121,16 @@ function(veltaro_use_test_flags target)
 endfunction()
 
 # The program users run is optimised throughout. A developer's build (the "dev" preset of
-# CMakePresets.json) compiles the screens at -O0, in under half the CPU time of -O2: most
-# headers an edit touches are read by screens, and that keeps a header edit within three
-# minutes on two cores (benchmarks/README.md, "Build time").
-option(VELTARO_QUICK_REBUILD "Compile the screens unoptimised, for quick rebuilds while developing" OFF)
+# CMakePresets.json) compiles the domain, the screens and the benchmarks at -O0, in under half
+# the CPU time of -O2: they read most headers an edit touches, and that keeps a header edit
+# within three minutes on two cores (benchmarks/README.md, "Build time"). The platform stays
+# optimised, as the tests spend their time in it.
+option(VELTARO_QUICK_REBUILD "Compile the domain, screens and benchmarks unoptimised, for quick rebuilds while developing" OFF)
 
-function(veltaro_use_ui_flags target)
+function(veltaro_use_quick_rebuild_flags target)
   if(VELTARO_QUICK_REBUILD)
     target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0>")
+    set_target_properties(${target} PROPERTIES VELTARO_UNOPTIMISED ON)
   endif()
 endfunction()
 

@@ -258,13 +258,12 @@ TEST_F(RoundTrips, AnAdministratorsHeatIndexListReadsAPickedSiteInTwoWaves)
     EXPECT_LE(waves().requests(), 2) << sentList();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, ScreenRoundTrips, ::testing::ValuesIn(test::roundTripScreens()),
-    [](const ::testing::TestParamInfo<test::RoutedScreen>& info) {
-        QString name = QString::fromLatin1(info.param.address).mid(9);
-        name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('-'), QLatin1Char('_'));
-        return name.toStdString();
-    });
+// Named by the screen's class, as ctest lists them too (GetParam() is printed by PrintTo), so
+// a run can pick and follow one by name.
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenRoundTrips, ::testing::ValuesIn(test::roundTripScreens()),
+                         [](const ::testing::TestParamInfo<test::RoutedScreen>& info) {
+                             return std::string(info.param.screen);
+                         });
 
 // ---- Signing in, opening an editor, deleting from a list
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,15 +16,23 @@ namespace veltaro::test {
 // A text with all white space removed, so that a PDF's line breaks do not matter.
 inline QString compact(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
-// Writes a test's PDF into the build tree (next to the test program) and answers its path.
+// Writes a test's PDF for the test to read and answers its path: a file of this process
+// alone, so a run beside another of the same test (a loaded CI, a repeat) never reads the
+// other's. A copy next to the test program is replaced whole, for a person to open.
 inline QString writeTestPdf(const QString& name, const QByteArray& bytes)
 {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pdf-output");
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name;
+    static QTemporaryDir own;
+    const QString path = own.filePath(name);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pdf-output");
+    QDir().mkpath(dir);
+    QSaveFile shown(dir + QLatin1Char('/') + name);
+    if (shown.open(QIODevice::WriteOnly)) {
+        shown.write(bytes);
+        shown.commit();
+    }
     return path;
 }
 

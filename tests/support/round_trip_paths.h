@@ -32,6 +32,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <ostream>
+
 namespace veltaro::test {
 
 // The TBM editor speaks names; these paths hear nothing.
@@ -124,37 +126,41 @@ inline void typeCaptionAndLeave(PhotoSheetPanel& panel, int index, const QString
 struct RoutedScreen {
     const char* name;
     const char* address;
+    const char* screen; // the class the route shows
 };
+
+// A test parameter prints as its screen's class, never as its bytes (which change from run to run).
+inline void PrintTo(const RoutedScreen& screen, std::ostream* out) { *out << screen.screen; }
 
 // Every page a user opens from the sidebar or the forms grid that reads rows.
 inline const QList<RoutedScreen>& roundTripScreens()
 {
     static const QList<RoutedScreen> screens{
-        {"시스템 모니터링", "/desktop/monitoring"},
-        {"교육일지", "/desktop/edu"},
-        {"체감온도 측정일지", "/desktop/heatindex/list"},
-        {"TBM 일지", "/desktop/tbm"},
-        {"안전업무일지", "/desktop/worklog"},
-        {"일일안전점검", "/desktop/dailycheck"},
-        {"위험성평가 회의록", "/desktop/meeting"},
-        {"안전보건협의체 회의록", "/desktop/council"},
-        {"보호구 지급대장", "/desktop/ppe"},
-        {"작업허가서", "/desktop/permit"},
-        {"사진대지", "/desktop/photosheet"},
-        {"작업계획서", "/desktop/workplan"},
-        {"위험성평가", "/desktop/risk"},
-        {"위험 및 조치확인서", "/desktop/action-reports"},
-        {"산업안전보건관리비", "/desktop/shc"},
-        {"환경관리비", "/desktop/env"},
-        {"교육현황", "/desktop/edu/status"},
-        {"근로자 정보", "/desktop/edu/workers"},
-        {"문서 보관함", "/desktop/doc-archive"},
-        {"서류 달력", "/desktop/calendar"},
-        {"현장 파일", "/desktop/files"},
-        {"현장 관리", "/desktop/sites"},
-        {"사용자 관리", "/desktop/users"},
-        {"QR코드", "/desktop/qr"},
-        {"공지사항", "/desktop/notices"},
+        {"시스템 모니터링", "/desktop/monitoring", "SystemMonitorScreen"},
+        {"교육일지", "/desktop/edu", "EducationLogListScreen"},
+        {"체감온도 측정일지", "/desktop/heatindex/list", "HeatIndexListScreen"},
+        {"TBM 일지", "/desktop/tbm", "RaTbmTab"},
+        {"안전업무일지", "/desktop/worklog", "SafetyWorkLogListScreen"},
+        {"일일안전점검", "/desktop/dailycheck", "DailyCheckTab"},
+        {"위험성평가 회의록", "/desktop/meeting", "RaMeetingTab"},
+        {"안전보건협의체 회의록", "/desktop/council", "SafetyCouncilTab"},
+        {"보호구 지급대장", "/desktop/ppe", "PpeLedgerTab"},
+        {"작업허가서", "/desktop/permit", "WorkPermitTab"},
+        {"사진대지", "/desktop/photosheet", "PhotoSheetTab"},
+        {"작업계획서", "/desktop/workplan", "WorkPlanPermitTab"},
+        {"위험성평가", "/desktop/risk", "RiskAssessmentScreen"},
+        {"위험 및 조치확인서", "/desktop/action-reports", "ActionReportScreen"},
+        {"산업안전보건관리비", "/desktop/shc", "SafetyHealthCostListScreen"},
+        {"환경관리비", "/desktop/env", "EnvCostListScreen"},
+        {"교육현황", "/desktop/edu/status", "EducationStatusScreen"},
+        {"근로자 정보", "/desktop/edu/workers", "WorkerProfileTabScreen"},
+        {"문서 보관함", "/desktop/doc-archive", "DocArchiveScreen"},
+        {"서류 달력", "/desktop/calendar", "DocumentCalendarScreen"},
+        {"현장 파일", "/desktop/files", "SiteFileScreen"},
+        {"현장 관리", "/desktop/sites", "SiteListScreen"},
+        {"사용자 관리", "/desktop/users", "UserManagementScreen"},
+        {"QR코드", "/desktop/qr", "QrCodeScreen"},
+        {"공지사항", "/desktop/notices", "NoticeScreen"},
     };
     return screens;
 }

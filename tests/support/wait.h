@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace veltaro::test {
 
 // How long a wait may take before the test calls it hung. The waits end on the event they
@@ -51,5 +53,12 @@ inline bool settle(int timeoutMs = hangGuardMs)
     } while (pool->activeThreadCount() > 0 && !deadline.hasExpired());
     return pool->activeThreadCount() == 0;
 }
+
+// Runs the event loop until `widget`'s window has no layout pass pending and has painted
+// since its last one. What a screen shows of what it loaded (an elided label's text, which
+// it fits to the width its layout gives it; a row's place) is read only then: a load that
+// has ended may still leave those passes to come. False when the widget is not shown or
+// the guard passed.
+bool waitUntilLaidOut(QWidget* widget, int timeoutMs = hangGuardMs);
 
 } // namespace veltaro::test

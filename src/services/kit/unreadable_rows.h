@@ -1,21 +1,14 @@
 #pragma once
 
+#include "services/kit/unreadable_row.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
-#include <QString>
 
 #include <exception>
 
 namespace veltaro {
-
-// A stored row a list could not read (a field of the wrong shape, written over REST or by an
-// older version): the list shows it marked, so the rows beside it stay reachable.
-struct UnreadableRow {
-    QString id;      // empty when even the id is not text
-    QString field;   // the field that could not be read; empty when not known
-    QJsonObject row; // as stored, for what can still be read of it (its date)
-};
 
 // While one is open on a thread, the list reads on that thread (recordsOf, readRecords) set
 // an unreadable row aside here and go on with the next. Without one, such a row fails the

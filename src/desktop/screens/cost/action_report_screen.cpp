@@ -11,6 +11,7 @@
 #include "platform/system/system_services.h"
 #include "services/accounts/auth_service.h"
 #include "services/cost/action_report_service.h"
+#include "services/kit/unreadable_rows.h"
 #include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"

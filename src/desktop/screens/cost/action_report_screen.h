@@ -2,7 +2,7 @@
 
 #include "desktop/widgets/kit/form_dialog.h"
 #include "models/cost/hazard_report.h"
-#include "services/kit/unreadable_rows.h"
+#include "services/kit/unreadable_row.h"
 
 #include <QDate>
 #include <QList>

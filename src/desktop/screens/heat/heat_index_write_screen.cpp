@@ -22,6 +22,7 @@
 #include "services/heat/heat_index_pdf.h"
 #include "services/heat/heat_index_service.h"
 #include "services/kit/ensure_id.h"
+#include "services/kit/unreadable_rows.h"
 #include "services/photosheet/photo_caption_write.h"
 #include "services/photosheet/photo_sheet_service.h"
 #include "services/sites/site_service.h"

@@ -4,7 +4,7 @@
 #include "models/heat/checklist_record.h"
 #include "models/heat/heat_index.h"
 #include "models/photosheet/photo_sheet_item.h"
-#include "services/kit/unreadable_rows.h"
+#include "services/kit/unreadable_row.h"
 
 #include <QDate>
 #include <QList>

@@ -10,6 +10,7 @@
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/system/system_services.h"
+#include "services/kit/unreadable_rows.h"
 #include "services/qr/qr_submission_pdf.h"
 #include "services/qr/qr_submission_service.h"
 #include "services/sites/site_service.h"

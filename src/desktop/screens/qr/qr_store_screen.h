@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/qr/qr_submission.h"
-#include "services/kit/unreadable_rows.h"
+#include "services/kit/unreadable_row.h"
 
 #include <QDate>
 #include <QList>

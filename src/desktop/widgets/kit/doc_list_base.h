@@ -5,7 +5,7 @@
 // once for every document type (desktop/screens/doc_list_pages.cpp), so an edit there
 // recompiles that one file and none of the screens and tests that include this header.
 
-#include "services/kit/unreadable_rows.h"
+#include "services/kit/unreadable_row.h"
 
 #include <QColor>
 #include <QComboBox>

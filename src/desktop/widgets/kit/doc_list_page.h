@@ -15,6 +15,7 @@
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/kit/revision_counter.h"
+#include "services/kit/unreadable_rows.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/kit/unreadable_rows.h"
+#include "services/kit/unreadable_row.h"
 
 #include <QList>
 #include <QString>

@@ -54,6 +54,7 @@ protected:
         screen->resize(1000, 720);
         screen->show();
         EXPECT_TRUE(test::waitUntil([&] { return !screen->isLoading(); }));
+        EXPECT_TRUE(test::waitUntilLaidOut(screen.get())); // the rows' titles are fitted to their width
         return screen;
     }
     // Opens a row and waits until the submission is read whole.

@@ -107,6 +107,7 @@ TEST_F(SiteScreensTest, SiteListShowsLiveSitesWithTheirSecondLine)
     SiteListScreen screen;
     show(screen);
     ASSERT_TRUE(test::waitUntil([&] { return !screen.isLoading(); }));
+    ASSERT_TRUE(test::waitUntilLaidOut(&screen)); // the names are fitted to their cards
     EXPECT_EQ(texts(&screen, "siteName"), (QStringList{QStringLiteral("나 현장"), QStringLiteral("가 현장")}));
     EXPECT_EQ(texts(&screen, "siteSecondLine"),
               (QStringList{QStringLiteral("서울 중구   ·   2026.03.01"), QStringLiteral("공사기간 미입력")}));
@@ -131,6 +132,7 @@ TEST_F(SiteScreensTest, ASiteManagerGetsNoDeletionAndOnlyTheirOwnApprovalSetting
     SiteListScreen screen;
     show(screen);
     ASSERT_TRUE(test::waitUntil([&] { return !screen.isLoading(); }));
+    ASSERT_TRUE(test::waitUntilLaidOut(&screen)); // the names are fitted to their cards
     EXPECT_TRUE(texts(&screen, "deleteSite").isEmpty());
     ASSERT_EQ(texts(&screen, "approvalButton").size(), 1);
     // The offered button belongs to the manager's own site.
@@ -376,6 +378,7 @@ TEST_F(SiteScreensTest, ScreenshotsOfTheSiteListFormAndApprovalDialog)
     SiteListScreen list;
     show(list);
     ASSERT_TRUE(test::waitUntil([&] { return !list.isLoading(); }));
+    ASSERT_TRUE(test::waitUntilLaidOut(&list)); // the cards placed, their names fitted
     // Newest first, one card under the other, each whole inside the page and its name unclipped.
     const QList<QWidget*> cards = list.findChildren<QWidget*>(QStringLiteral("siteCard"));
     ASSERT_EQ(cards.size(), 3);

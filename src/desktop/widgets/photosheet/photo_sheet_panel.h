@@ -81,6 +81,8 @@ struct PhotoPanelOptions {
 class PhotoTile : public QFrame {
     Q_OBJECT
 public:
+    static constexpr int thumbnailSize = 56;
+
     explicit PhotoTile(QWidget* parent = nullptr);
     QLabel* thumbnail = nullptr;
     QLabel* number = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/async/async.h"
 #include "platform/system/freed_memory.h"
+#include "support/wait.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -9,10 +11,14 @@
 
 namespace veltaro::test {
 
-// The process's resident size in kB (VmRSS), read after the allocator has handed its free
-// pages back: what is counted is memory still held.
+// The process's resident size in kB (VmRSS), read once the background work has ended and its
+// results are delivered (its threads gone, on a loaded machine too) and the allocator has
+// handed its free pages back: what is counted is memory still held.
 inline double residentKb()
 {
+    waitForBackgroundWork();
+    settle();
+    waitForBackgroundWork();
     returnFreedMemory();
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))

@@ -9,8 +9,8 @@ namespace veltaro {
 // older version): the list shows it marked, so the rows beside it stay reachable. What the
 // lists' screens hold of it, apart from the readers that set it aside (unreadable_rows.h).
 struct UnreadableRow {
-    QString id;    // empty when even the id is not text
-    QString field; // the field that could not be read; empty when not known
+    QString id;      // empty when even the id is not text
+    QString field;   // the field that could not be read; empty when not known
     QJsonObject row; // as stored, for what can still be read of it (its date)
 };
 

@@ -572,6 +572,12 @@ void DocEditor::writeThenGo(SaveTask write, std::function<QString()> address)
 
 void DocEditor::setSaving(bool saving)
 {
+    // Writes queue one after another; the editor saves until the last of them has ended, so
+    // an earlier write's end does not free the buttons while a later save still runs.
+    writesRunning_ += saving ? 1 : -1;
+    saving = writesRunning_ > 0;
+    if (saving == saving_)
+        return;
     saving_ = saving;
     for (const QPointer<QPushButton>& action : std::as_const(actions_))
         if (action)

@@ -221,6 +221,7 @@ private:
     std::optional<std::function<void()>> leaveAfterSave_;
     bool preparing_ = true;
     bool saving_ = false;
+    int writesRunning_ = 0;
     bool loadFailed_ = false;
     bool left_ = false;
     std::optional<bool> fittedWide_;

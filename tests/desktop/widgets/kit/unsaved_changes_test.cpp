@@ -58,6 +58,12 @@ public:
             {});
     }
 
+    // A write of one part at once (a seal, a photo), beside the form's own save.
+    void writeAside(std::shared_future<void> gate)
+    {
+        writeBeside([gate](DocumentId&) { gate.wait(); }, [this] { ++asideWrites; });
+    }
+
     void typeTitle(const QString& text)
     {
         title->setFocus();
@@ -69,6 +75,7 @@ public:
     std::optional<std::shared_future<void>> release;
     QString stored;
     int saveClicks = 0;
+    int asideWrites = 0;
 
 private:
     QVBoxLayout* layout_ = nullptr;
@@ -155,6 +162,25 @@ TEST_F(UnsavedChanges, WhatIsTypedWhileTheSaveRunsIsStillUnsaved)
     editor->saveButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving() && editor->stored.endsWith('2'); }));
     EXPECT_FALSE(editor->hasUnsavedChanges());
+}
+
+TEST_F(UnsavedChanges, TheEditorSavesUntilTheLastOfItsQueuedWritesHasEnded)
+{
+    std::promise<void> aside;
+    std::promise<void> go;
+    editor->writeAside(aside.get_future().share());
+    editor->release = go.get_future().share();
+    editor->typeTitle(QStringLiteral(" 2"));
+    editor->saveTitle();
+    aside.set_value();
+    ASSERT_TRUE(test::waitUntil([&] { return editor->asideWrites == 1; }));
+    EXPECT_TRUE(editor->isSaving()) << "the save queued after the write still runs";
+    EXPECT_FALSE(editor->saveButton()->isVisible());
+    go.set_value();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+    EXPECT_EQ(editor->stored, QStringLiteral("저장된 제목 2"));
+    EXPECT_TRUE(editor->saveButton()->isVisible());
+    editor->release.reset();
 }
 
 // The sidebar, signing out and closing the window leave every editor of the page.

@@ -123,7 +123,7 @@ endfunction()
 # The program users run is optimised throughout. A developer's build (the "dev" preset of
 # CMakePresets.json) compiles the domain, the screens and the benchmarks at -O0, in under half
 # the CPU time of -O2: they read most headers an edit touches, and that keeps a header edit
-# within three minutes on two cores (benchmarks/README.md, "Build time"). The platform stays
+# within three minutes on two cores (DEVELOPING.md, "Build time"). The platform stays
 # optimised, as the tests spend their time in it.
 option(VELTARO_QUICK_REBUILD "Compile the domain, screens and benchmarks unoptimised, for quick rebuilds while developing" OFF)
 

@@ -5,7 +5,8 @@
 // 30 more may grow the process by at most 1 MB, read from VmRSS after the allocator has
 // returned its free pages (returnFreedMemory), so what is counted is memory still held:
 // caches keyed by something new at every opening grow here.
-// Each editor runs in a process of its own (this program again, with --editor NAME), so what
+// Each editor runs in a process of its own (this program again, with --editor NAME; as many
+// at once as there are cores), so what
 // one editor made once is not counted for the next. Prints a line per editor and answers
 // non-zero when one keeps more than the goal, fails to open, or has no case here.
 // Run: build/benchmarks/editors/veltaro_editor_reopen_benchmark [--editor NAME]
@@ -41,10 +42,13 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QThread>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace veltaro {
 namespace {
@@ -469,7 +473,8 @@ int measureOne(const EditorCase& c)
     }
 }
 
-// Every editor, each in a process of its own.
+// Every editor, each in a process of its own, as many at once as there are cores: each
+// process counts its own memory only.
 int measureEvery()
 {
     bool met = true;
@@ -481,19 +486,33 @@ int measureEvery()
         }
     std::printf("%-30s %12s  (goal <= %.0f kB over %d openings after %d)\n", "editor", "kept", test::memoryAllowedKb,
                 test::memoryRounds, test::memoryWarmUps);
-    for (const EditorCase& c : reopenedEditors()) {
-        QProcess one;
-        one.setProcessChannelMode(QProcess::SeparateChannels);
-        one.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--editor"), QString::fromLatin1(c.name)});
+    const QList<EditorCase>& cases = reopenedEditors();
+    std::vector<std::unique_ptr<QProcess>> runs(size_t(cases.size()));
+    const auto start = [&](qsizetype at) {
+        auto& one = runs[size_t(at)];
+        one = std::make_unique<QProcess>();
+        one->setProcessChannelMode(QProcess::SeparateChannels);
+        one->start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--editor"), QString::fromLatin1(cases.at(at).name)});
+    };
+    const qsizetype atOnce = std::max(1, QThread::idealThreadCount());
+    for (qsizetype at = 0; at < std::min(atOnce, cases.size()); ++at)
+        start(at);
+    // Read in order; each one read makes room for the next.
+    for (qsizetype at = 0; at < cases.size(); ++at) {
+        const EditorCase& c = cases.at(at);
+        QProcess& one = *runs[size_t(at)];
         const bool ended = one.waitForFinished(600000);
+        if (at + atOnce < cases.size())
+            start(at + atOnce);
         const QByteArray out = one.readAllStandardOutput();
-        const qsizetype at = out.indexOf(kKeptLine);
-        if (!ended || one.exitStatus() != QProcess::NormalExit || one.exitCode() != 0 || at < 0) {
+        const qsizetype keptAt = out.indexOf(kKeptLine);
+        if (!ended || one.exitStatus() != QProcess::NormalExit || one.exitCode() != 0 || keptAt < 0) {
             std::printf("%-30s did not finish: MISSED\n%s", c.name, one.readAllStandardError().constData());
             met = false;
             continue;
         }
-        const double kept = out.mid(at + qstrlen(kKeptLine)).trimmed().toDouble();
+        const double kept = out.mid(keptAt + qstrlen(kKeptLine)).trimmed().toDouble();
         const bool within = kept <= test::memoryAllowedKb;
         met = met && within;
         std::printf("%-30s %9.0f kB  %s\n", c.name, kept, within ? "met" : "MISSED");

@@ -6,9 +6,9 @@
 // returned its free pages (returnFreedMemory), so what is counted is memory still held:
 // caches keyed by something new at every opening grow here.
 // Each editor runs in a process of its own (this program again, with --editor NAME; as many
-// at once as there are cores), so what
-// one editor made once is not counted for the next. Prints a line per editor and answers
-// non-zero when one keeps more than the goal, fails to open, or has no case here.
+// at once as there are cores), so what one editor made once is not counted for the next.
+// Prints a line per editor and answers non-zero when one keeps more than the goal, fails to
+// open, or has no case here.
 // Run: build/benchmarks/editors/veltaro_editor_reopen_benchmark [--editor NAME]
 #include "constants/workplan/work_plan_type.h"
 #include "desktop/widgets/kit/doc_editor.h"

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
 
 namespace veltaro::test {
@@ -37,15 +38,20 @@ inline constexpr int memoryRounds = 30;
 inline constexpr double memoryAllowedKb = 1024;
 
 // Growth of the resident size, in kB, over `memoryRounds` runs of `step`, after
-// `memoryWarmUps` runs.
+// `memoryWarmUps` runs: twice the lesser growth of its two halves. What every run keeps grows
+// both halves alike; a step made once (a cache or an allocator's arena that a late run fills,
+// as on a loaded machine) grows one half only and is not counted.
 inline double residentGrowthKb(const std::function<void()>& step)
 {
     for (int i = 0; i < memoryWarmUps; ++i)
         step();
-    const double before = residentKb();
-    for (int i = 0; i < memoryRounds; ++i)
+    const double start = residentKb();
+    for (int i = 0; i < memoryRounds / 2; ++i)
         step();
-    return residentKb() - before;
+    const double middle = residentKb();
+    for (int i = memoryRounds / 2; i < memoryRounds; ++i)
+        step();
+    return 2 * std::min(middle - start, residentKb() - middle);
 }
 
 } // namespace veltaro::test

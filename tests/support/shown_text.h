@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 class QWidget;
 
 namespace veltaro::test {
@@ -12,5 +14,10 @@ QString toastText(QWidget* page);
 
 // The texts of the labels below `root` that would be visible with it.
 QStringList visibleLabelTexts(QWidget* root);
+
+// A widget as a failure names it: its class, what it shows (a label's or button's text, a
+// button's tooltip when it has none, a field's placeholder) and the nearest named widget
+// it sits in; "nothing" for none.
+std::string describeWidget(const QWidget* w);
 
 } // namespace veltaro::test

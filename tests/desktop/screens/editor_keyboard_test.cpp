@@ -9,6 +9,7 @@
 #include "support/editor_bench.h"
 #include "support/focus_marks.h"
 #include "support/keys.h"
+#include "support/shown_text.h"
 #include "support/wait.h"
 #include "widgets/reading_order.h"
 
@@ -29,25 +30,6 @@ namespace veltaro {
 namespace {
 
 using test::EditorCase;
-
-std::string describeStop(const QWidget* w)
-{
-    if (!w)
-        return "nothing";
-    QString text;
-    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
-        text = button->text().isEmpty() ? button->toolTip() : button->text();
-    else if (const auto* edit = qobject_cast<const QLineEdit*>(w))
-        text = edit->placeholderText();
-    const QWidget* named = w;
-    while (named && named->objectName().isEmpty() && !named->property("role").isValid())
-        named = named->parentWidget();
-    const QString where =
-        named ? (named->objectName().isEmpty() ? named->property("role").toString() : named->objectName()) : QString();
-    return QStringLiteral("%1 \"%2\" in %3")
-        .arg(QLatin1String(w->metaObject()->className()), text, where)
-        .toStdString();
-}
 
 // The shell as far as the keyboard goes: the sidebar's site selector, made before the page
 // (as the shell makes it), left of the editor.
@@ -106,15 +88,16 @@ TEST_P(EditorTabOrder, TabVisitsTheWholeEditorBeforeTheSidebar)
             ASSERT_TRUE(tab(next));
             QWidget* now = QApplication::focusWidget();
             ASSERT_TRUE(now && keys.editor->isAncestorOf(now))
-                << (next ? "Tab" : "Shift+Tab") << " from " << describeStop(visited.last()) << " left the editor for "
-                << describeStop(now) << " with " << stops.size() - visited.size() << " of its controls not reached";
-            ASSERT_FALSE(visited.contains(now)) << describeStop(now) << " reached twice";
+                << (next ? "Tab" : "Shift+Tab") << " from " << test::describeWidget(visited.last())
+                << " left the editor for " << test::describeWidget(now) << " with " << stops.size() - visited.size()
+                << " of its controls not reached";
+            ASSERT_FALSE(visited.contains(now)) << test::describeWidget(now) << " reached twice";
             visited.append(now);
         }
         if (next) {
             ASSERT_TRUE(tab(next));
             EXPECT_EQ(QApplication::focusWidget(), keys.siteSelector)
-                << "past the last control: " << describeStop(QApplication::focusWidget());
+                << "past the last control: " << test::describeWidget(QApplication::focusWidget());
         }
     }
 }
@@ -188,9 +171,9 @@ TEST_P(GridTabOrder, TabFromARowAddedLateGoesUnderTheGridAndBack)
     row.lastCell->setFocus(Qt::OtherFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), row.lastCell);
     ASSERT_TRUE(tab());
-    EXPECT_EQ(QApplication::focusWidget(), row.underGrid) << describeStop(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget(), row.underGrid) << test::describeWidget(QApplication::focusWidget());
     ASSERT_TRUE(tab(false));
-    EXPECT_EQ(QApplication::focusWidget(), row.lastCell) << describeStop(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget(), row.lastCell) << test::describeWidget(QApplication::focusWidget());
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, GridTabOrder, ::testing::ValuesIn(kGrids),
@@ -203,7 +186,7 @@ TEST_P(EditorFocusMarks, EveryControlTabStopsAtShowsTheFocus)
     EditorKeys keys(GetParam());
     ASSERT_TRUE(keys.prepared());
     for (QWidget* stop : readingOrderStops(keys.editor))
-        EXPECT_TRUE(test::showsFocus(stop, keys.siteSelector)) << describeStop(stop) << " shows no focus";
+        EXPECT_TRUE(test::showsFocus(stop, keys.siteSelector)) << test::describeWidget(stop) << " shows no focus";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorFocusMarks, ::testing::ValuesIn(test::everyEditor()),

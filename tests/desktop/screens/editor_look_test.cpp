@@ -9,6 +9,7 @@
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/wait.h"
 #include "widgets/elided_label.h"
 
@@ -111,25 +112,6 @@ QStringList sidesWithoutLine(QWidget* input)
     return missing;
 }
 
-std::string describe(const QWidget* w)
-{
-    QString text;
-    if (const auto* label = qobject_cast<const QLabel*>(w))
-        text = label->text();
-    else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
-        text = button->text();
-    else if (const auto* edit = qobject_cast<const QLineEdit*>(w))
-        text = edit->placeholderText();
-    const QWidget* named = w;
-    while (named && named->objectName().isEmpty() && !named->property("role").isValid())
-        named = named->parentWidget();
-    const QString where =
-        named ? (named->objectName().isEmpty() ? named->property("role").toString() : named->objectName()) : QString();
-    return QStringLiteral("%1 \"%2\" in %3")
-        .arg(QLatin1String(w->metaObject()->className()), text, where)
-        .toStdString();
-}
-
 struct EditorLook : ::testing::TestWithParam<EditorCase> {
     test::EmbeddedBackend backend;
     test::SiteRef site;
@@ -182,7 +164,8 @@ TEST_P(EditorLook, EveryInputHasALineOnEachSide)
         if (!isInput(w) || kCellsBeyondReach.contains(w->property("role").toString()))
             continue;
         const QStringList missing = sidesWithoutLine(w);
-        EXPECT_TRUE(missing.isEmpty()) << describe(w) << " has no line at " << missing.join(", ").toStdString();
+        EXPECT_TRUE(missing.isEmpty()) << test::describeWidget(w) << " has no line at "
+                                       << missing.join(", ").toStdString();
     }
 }
 
@@ -201,9 +184,9 @@ TEST_P(EditorLook, NoLabelOrButtonIsCutByItsCell)
         }
         const QSize needed = w->sizeHint();
         EXPECT_GE(w->width(), needed.width())
-            << describe(w) << " is cut at the side: " << w->width() << " of " << needed.width() << " px";
+            << test::describeWidget(w) << " is cut at the side: " << w->width() << " of " << needed.width() << " px";
         EXPECT_GE(w->height() + 2, w->fontMetrics().height())
-            << describe(w) << " is cut at the top or bottom: " << w->height() << " px";
+            << test::describeWidget(w) << " is cut at the top or bottom: " << w->height() << " px";
     }
 }
 

@@ -650,6 +650,22 @@ struct ServedSaveCut : ::testing::TestWithParam<Document> {
         Backend::initialize(nullptr);
     }
 
+    // The stored document's editor, shown at the window's size with the new values typed;
+    // null when it did not open (a failure says why).
+    QPointer<DocEditor> openTyped(const Opened& opened)
+    {
+        QPointer<DocEditor> editor = opened.open(&window);
+        editor->resize(window.size());
+        editor->show();
+        if (!test::waitUntil([&] { return !editor->isPreparing(); })) {
+            ADD_FAILURE() << "the editor did not open";
+            return nullptr;
+        }
+        test::settle();
+        opened.typeNew(editor);
+        return ::testing::Test::HasFatalFailure() ? nullptr : editor;
+    }
+
     QString toastText()
     {
         Toast* toast = Toast::current(&window);
@@ -666,13 +682,8 @@ TEST_P(ServedSaveCut, StoresTheOldOrTheNewWholeAndTheWindowSaysSoUntilSavedAgain
     for (const Moment moment : kMoments) {
         SCOPED_TRACE(nameOf(moment));
         const Opened opened = document.storeOld(site, round++);
-        QPointer<DocEditor> editor = opened.open(&window);
-        editor->resize(window.size());
-        editor->show();
-        ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
-        test::settle();
-        opened.typeNew(editor);
-        if (::testing::Test::HasFatalFailure())
+        QPointer<DocEditor> editor = openTyped(opened);
+        if (!editor)
             return;
         ASSERT_EQ(opened.stored().toStdString(), document.oldShape.toStdString()) << "as typed, before the save";
         if (Toast* old = Toast::current(&window))
@@ -750,13 +761,8 @@ TEST_P(ServedSaveCut, TheFirstSaveAfterACutWhileTheEditorStoodOpenIsStoredAtThat
 {
     const Document& document = GetParam();
     const Opened opened = document.storeOld(site, 0);
-    QPointer<DocEditor> editor = opened.open(&window);
-    editor->resize(window.size());
-    editor->show();
-    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
-    test::settle();
-    opened.typeNew(editor);
-    if (::testing::Test::HasFatalFailure())
+    QPointer<DocEditor> editor = openTyped(opened);
+    if (!editor)
         return;
     if (Toast* old = Toast::current(&window))
         old->dismiss();

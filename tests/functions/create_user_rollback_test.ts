@@ -44,7 +44,7 @@ Deno.test("create-user removes the identity when its profile cannot be written",
       answer: Response.json({ code: "53100", message: "could not extend file", details: null, hint: null }, { status: 500 }),
       status: 400,
       removed: true,
-      reply: { error: "프로필을 만들 수 없습니다: could not extend file" },
+      reply: { error: "프로필을 만들 수 없습니다" },
     },
     {
       what: "the profile's name is past its bound",

@@ -63,7 +63,8 @@ HttpResponse functionError(int status, const QString& message)
 
 // Why a new account's profile was not written, as both account functions answer it (the
 // hosted one in the same words): a text past its bound names the field, so the form can
-// point at it; anything else keeps the database's reason.
+// point at it; anything else keeps the database's reason only when it is the system's own
+// Korean text, as the person reads no database English.
 QJsonObject profileRefusal(const RestError& error)
 {
     static const QRegularExpression bound(R"(^([a-z_]+) is at most (\d+) characters\.$)");
@@ -72,8 +73,11 @@ QJsonObject profileRefusal(const RestError& error)
                                                 {"job_grade", "직급은"},
                                                 {"job_title", "직책은"},
                                                 {"email", "아이디는"}};
-    if (error.code != "23514")
-        return {{"error", "프로필을 만들 수 없습니다: " + error.message}};
+    if (error.code != "23514") {
+        static const QRegularExpression korean(QStringLiteral("[\\x{AC00}-\\x{D7A3}]"));
+        return {{"error", error.message.contains(korean) ? "프로필을 만들 수 없습니다: " + error.message
+                                                         : QStringLiteral("프로필을 만들 수 없습니다")}};
+    }
     const QRegularExpressionMatch match = bound.match(error.details.toString());
     if (!match.hasMatch() || !fields.contains(match.captured(1)))
         return {{"error", "입력한 내용이 너무 깁니다"}};

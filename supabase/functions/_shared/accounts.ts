@@ -95,11 +95,14 @@ const boundedFields: Record<string, string> = {
 
 // Why a new account's profile was not written, in the embedded project's words: a text past
 // its bound (23514) names the field, so the form can point at it; anything else keeps the
-// database's reason.
+// database's reason only when it is the system's own Korean text.
 export function profileRefusal(
   error: { code?: string; message?: string; details?: string | null } | null,
 ): Record<string, unknown> {
-  if (error?.code !== "23514") return { error: `프로필을 만들 수 없습니다: ${error?.message ?? ""}` };
+  if (error?.code !== "23514") {
+    const reason = error?.message ?? "";
+    return { error: /[\uAC00-\uD7A3]/.test(reason) ? `프로필을 만들 수 없습니다: ${reason}` : "프로필을 만들 수 없습니다" };
+  }
   const bound = /^([a-z_]+) is at most (\d+) characters\.$/.exec(error.details ?? "");
   if (!bound || !Object.hasOwn(boundedFields, bound[1])) return { error: "입력한 내용이 너무 깁니다" };
   return { error: `${boundedFields[bound[1]]} ${bound[2]}자까지 입력할 수 있습니다`, field: bound[1] };
